@@ -1,0 +1,319 @@
+#include "model/TInnoScript.h"
+
+#include "model/TInnoSectionListItem.h"
+#include "platform/CodePage.h"
+#include "platform/StringUtils.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Kestrin {
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("[kestrin_settings]");
+
+} // namespace
+
+TInnoScript::TInnoScript()
+    : FCodePage(&TCodePage::System())
+{
+    FScript.OnChange = [this] { ScriptChanged(); };
+}
+
+TInnoScript::~TInnoScript() = default;
+
+void TInnoScript::ScriptChanged()
+{
+    if (FUpdating)
+        return;
+    FChanged = true;
+    if (FOnChange)
+        FOnChange(this);
+}
+
+void TInnoScript::New()
+{
+    FFilename.clear();
+    FEncoding = TTextEncoding::Ansi;
+    FScript.Assign({});
+    FChanged = false;
+}
+
+TResult TInnoScript::LoadFromFile(const QString &AFileName)
+{
+    TDecodedText text;
+    TResult read = ReadTextFile(AFileName, *FCodePage, text);
+    if (read) {
+        FFileDateTime = QFileInfo(AFileName).lastModified();
+        QDir::setCurrent(QFileInfo(AFileName).absolutePath());
+    } else {
+        // One retry: a file that is being replaced by another program may be briefly
+        // unreadable. The time stamp and the current directory stay as they were.
+        read = ReadTextFile(AFileName, *FCodePage, text);
+        if (!read)
+            return read;
+    }
+    FEncoding = text.Encoding;
+    FScript.Assign(std::move(text.Lines));
+    FFilename = QFileInfo(AFileName).absoluteFilePath();
+    FUpdating = false;
+    ScriptChanged();
+    return TResult::Ok();
+}
+
+bool TInnoScript::ModifiedSinceLoad() const
+{
+    const QFileInfo info(FFilename);
+    if (FFilename.isEmpty() || !info.exists())
+        return false;
+    return info.lastModified() != FFileDateTime;
+}
+
+TResult TInnoScript::Save()
+{
+    return SaveToFile(FFilename);
+}
+
+TResult TInnoScript::SaveToFile(const QString &AFilename)
+{
+    if (AFilename.isEmpty())
+        return TResult::Ok();
+    const QByteArray bytes = EncodeForSaving(FScript.Text(), FEncoding, *FCodePage);
+    TResult written = WriteFileAtomically(AFilename, bytes);
+    if (!written)
+        return written;
+    FFilename = AFilename;
+    UpdateFileDateTime();
+    FChanged = false;
+    return TResult::Ok();
+}
+
+void TInnoScript::UpdateFileDateTime()
+{
+    const QFileInfo info(FFilename);
+    if (info.exists())
+        FFileDateTime = info.lastModified();
+}
+
+QString TInnoScript::FilePath() const
+{
+    if (FFilename.isEmpty())
+        return QStringLiteral("\\");
+    return QFileInfo(FFilename).absolutePath() + QLatin1Char('/');
+}
+
+const TLineList &TInnoScript::ISPP_Defines()
+{
+    RefreshISPPDefines();
+    return FISPP_Defines;
+}
+
+int TInnoScript::SectionStrings(QStringView ASection, TNumberedLines &AStrings) const
+{
+    return SectionLines(ASection, FScript, AStrings);
+}
+
+void TInnoScript::GetSections(TNumberedLines &ASections) const
+{
+    ASections.clear();
+    for (qsizetype i = 0; i < FScript.Count(); ++i) {
+        if (IsSectionHeader(FScript[i]))
+            ASections.append(TNumberedLine{TrimView(FScript[i]).toString(), int(i + 1)});
+    }
+}
+
+bool TInnoScript::LineInSection(int ALineNum, const QString &ASection) const
+{
+    QString section = ASection;
+    if (!section.startsWith(QLatin1Char('[')))
+        section.prepend(QLatin1Char('['));
+    if (!section.endsWith(QLatin1Char(']')))
+        section.append(QLatin1Char(']'));
+    const qsizetype index = qsizetype(ALineNum) - 1;
+    if (index < 0 || index >= FScript.Count() || IsSectionHeader(FScript[index]))
+        return false;
+    // The nearest header above decides, exactly as the section finder's inside state would.
+    for (qsizetype i = index - 1; i >= 0; --i) {
+        if (IsSectionHeader(FScript[i]))
+            return HeaderMatches(FScript[i], section);
+    }
+    return false;
+}
+
+int TInnoScript::LineFromScriptObj(const TInnoSectionListItem *AScriptObj) const
+{
+    if (!AScriptObj)
+        return -1;
+    // Only one line links to an entry (its list links each entry once), so the line it was
+    // parsed from answers at once unless lines have moved since.
+    const int hint = AScriptObj->Line();
+    if (hint >= 0 && hint < FScript.Count() && FScript.Link(hint) == AScriptObj)
+        return hint;
+    for (qsizetype i = 0; i < FScript.Count(); ++i) {
+        if (FScript.Link(i) == AScriptObj)
+            return int(i);
+    }
+    return -1;
+}
+
+int TInnoScript::SectionIndexOfLine(int ALine) const
+{
+    const qsizetype last = qMin<qsizetype>(ALine, FScript.Count());
+    int headers = 0;
+    for (qsizetype i = 0; i < last; ++i) {
+        if (IsSectionHeader(FScript[i]))
+            ++headers;
+    }
+    return headers - 1;
+}
+
+bool TInnoScript::HasSection(QStringView ASection) const
+{
+    TNumberedLines body;
+    return SectionStrings(ASection, body) != -1;
+}
+
+QString TInnoScript::ScriptValue(QStringView AName) const
+{
+    return Trim(FScript.Value(AName));
+}
+
+QString TInnoScript::SettingValue(QStringView AName) const
+{
+    TNumberedLines body;
+    SectionStrings(SettingsSection, body);
+    for (const TNumberedLine &line : body) {
+        const QStringView name = TLineList::NameOf(line.Text);
+        if (!name.isNull() && name.compare(AName, Qt::CaseInsensitive) == 0)
+            return TLineList::ValueOf(line.Text).toString();
+    }
+    return {};
+}
+
+void TInnoScript::ReplaceSection(const QString &ASection, QList<QString> &ANewSection)
+{
+    RemoveBlankLines(ANewSection, true);
+    TNumberedLines body;
+    int header = SectionStrings(ASection, body);
+    if (header == -1 && !ANewSection.isEmpty()) {
+        bool scriptHasText = false;
+        for (qsizetype i = 0; i < FScript.Count() && !scriptHasText; ++i)
+            scriptHasText = !TrimView(FScript[i]).isEmpty();
+        if (scriptHasText)
+            FScript.Append(QString());
+        FScript.Append(ASection);
+        header = int(FScript.Count() - 1);
+    }
+
+    // Body lines come in runs (one per occurrence); deleting run by run from the last keeps
+    // the indices of the earlier runs valid and moves the rest of the script once per run.
+    qsizetype insertAfter = header;
+    if (!body.isEmpty()) {
+        insertAfter = body.first().Number - 2;
+        qsizetype runEnd = body.size();
+        while (runEnd > 0) {
+            qsizetype runStart = runEnd - 1;
+            while (runStart > 0 && body[runStart - 1].Number == body[runStart].Number - 1)
+                --runStart;
+            FScript.DeleteLines(body[runStart].Number - 1, runEnd - runStart);
+            runEnd = runStart;
+        }
+    }
+    if (ANewSection.isEmpty())
+        return;
+
+    // Trailing white space goes: blank lines at the end and blanks at the end of the last line.
+    while (!ANewSection.isEmpty() && TrimView(ANewSection.last()).isEmpty())
+        ANewSection.removeLast();
+    if (!ANewSection.isEmpty())
+        ANewSection.last() = TrimRight(ANewSection.last());
+    ANewSection.append(QString());
+    FScript.InsertLines(insertAfter + 1, ANewSection);
+}
+
+void TInnoScript::RefreshISPPDefines()
+{
+    FISPP_Defines.Clear();
+    if (!FFilename.isEmpty())
+        FISPP_Defines.Append(QStringLiteral("SourcePath=") + QFileInfo(FFilename).absolutePath());
+    QString compilerPath = FInnoSetupDir;
+    while (compilerPath.size() > 1 &&
+           (compilerPath.endsWith(QLatin1Char('\\')) || compilerPath.endsWith(QLatin1Char('/'))))
+        compilerPath.chop(1);
+    if (!compilerPath.isEmpty())
+        FISPP_Defines.Append(QStringLiteral("CompilerPath=") + compilerPath);
+
+    for (qsizetype i = 0; i < FScript.Count(); ++i) {
+        const QStringView trimmed = TrimView(FScript[i]);
+        if (!trimmed.startsWith(u"#define "))
+            continue;
+        const QStringView rest = TrimView(trimmed.sliced(trimmed.indexOf(u' ') + 1));
+        const qsizetype blank = rest.indexOf(u' ');
+        const QStringView name = TrimView(blank < 0 ? rest : rest.first(blank));
+        QStringView value = blank < 0 ? QStringView() : TrimView(rest.sliced(blank + 1));
+        if (value.startsWith(u'"'))
+            value = value.sliced(1);
+        const qsizetype quote = value.indexOf(u'"');
+        if (quote >= 0)
+            value = value.first(quote);
+        FISPP_Defines.Append(name.toString() + QStringLiteral("=\"") + value + QLatin1Char('"'));
+    }
+}
+
+QString TInnoScript::ParseStrConstants(const QString &AStr)
+{
+    QString text = AStr;
+    const TLineList &defines = ISPP_Defines();
+    for (qsizetype i = 0; i < defines.Count(); ++i) {
+        const QStringView name = TLineList::NameOf(defines[i]);
+        QStringView value = TLineList::ValueOf(defines[i]);
+        if (value.startsWith(u'"'))
+            value = value.sliced(1);
+        if (value.endsWith(u'"'))
+            value.chop(1);
+        const QString reference = QStringLiteral("{#") + name + QLatin1Char('}');
+        text.replace(reference, value.toString(), Qt::CaseInsensitive);
+    }
+    return text;
+}
+
+void TInnoScript::GetIncludes(TNumberedLines &AIncludes) const
+{
+    AIncludes.clear();
+    for (qsizetype i = 0; i < FScript.Count(); ++i) {
+        const QStringView trimmed = TrimView(FScript[i]);
+        if (!StartsWithAsciiCI(trimmed, u"#include "))
+            continue;
+        QString argument = TrimView(trimmed.sliced(trimmed.indexOf(u' ') + 1)).toString();
+        argument.replace(QLatin1Char('<'), QLatin1Char('"'));
+        argument.replace(QLatin1Char('>'), QLatin1Char('"'));
+        if (argument.startsWith(QLatin1Char('"'))) {
+            QStringView path = QStringView(argument).sliced(1);
+            if (path.endsWith(u'"'))
+                path.chop(1);
+            argument = QLatin1Char('"') + ScriptPathToHost(path.toString(), QDir::currentPath()) +
+                       QLatin1Char('"');
+        }
+        AIncludes.append(TNumberedLine{argument, int(i)});
+    }
+}
+
+QString TInnoScript::IncludesFileFromLine(int ALine) const
+{
+    TNumberedLines includes;
+    GetIncludes(includes);
+    for (const TNumberedLine &include : includes) {
+        if (include.Number + 1 == ALine)
+            return include.Text;
+    }
+    return {};
+}
+
+void TInnoScript::DoCompileProgress(QObject *ASender, const QString &AMsg, int AProgress, int AMax)
+{
+    if (FOnCompileProgress)
+        FOnCompileProgress(ASender, AMsg, AProgress, AMax);
+}
+
+} // namespace Kestrin

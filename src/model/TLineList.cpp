@@ -1,0 +1,148 @@
+#include "model/TLineList.h"
+
+#include "platform/TextFile.h"
+
+namespace Kestrin {
+
+void TLineList::SetLink(qsizetype AIndex, TInnoSectionListItem *ALink)
+{
+    FLines[AIndex].Link = ALink;
+    Changed();
+}
+
+void TLineList::Replace(qsizetype AIndex, const QString &AText)
+{
+    FLines[AIndex].Text = AText;
+    Changed();
+}
+
+void TLineList::Insert(qsizetype AIndex, const QString &AText)
+{
+    FLines.insert(AIndex, TLine{AText, nullptr});
+    Changed();
+}
+
+void TLineList::Append(const QString &AText)
+{
+    FLines.append(TLine{AText, nullptr});
+    Changed();
+}
+
+void TLineList::Delete(qsizetype AIndex)
+{
+    FLines.remove(AIndex);
+    Changed();
+}
+
+void TLineList::InsertLines(qsizetype AIndex, const QList<QString> &ATexts)
+{
+    FLines.insert(AIndex, ATexts.size(), TLine());
+    for (qsizetype i = 0; i < ATexts.size(); ++i)
+        FLines[AIndex + i].Text = ATexts[i];
+    for (qsizetype i = 0; i < ATexts.size(); ++i)
+        Changed();
+}
+
+void TLineList::DeleteLines(qsizetype AIndex, qsizetype ACount)
+{
+    FLines.remove(AIndex, ACount);
+    for (qsizetype i = 0; i < ACount; ++i)
+        Changed();
+}
+
+void TLineList::Exchange(qsizetype AIndex1, qsizetype AIndex2)
+{
+    FLines.swapItemsAt(AIndex1, AIndex2);
+    Changed();
+}
+
+void TLineList::Clear()
+{
+    FLines.clear();
+    Changed();
+}
+
+QString TLineList::Text() const
+{
+    qsizetype size = 0;
+    for (const TLine &line : FLines)
+        size += line.Text.size() + 2;
+    QString text;
+    text.reserve(size);
+    for (const TLine &line : FLines) {
+        text.append(line.Text);
+        text.append(u"\r\n");
+    }
+    return text;
+}
+
+void TLineList::SetText(QStringView AText)
+{
+    Assign(SplitLines(AText));
+}
+
+void TLineList::Assign(QList<QString> &&ALines)
+{
+    QList<TLine> lines;
+    lines.reserve(ALines.size());
+    for (QString &text : ALines)
+        lines.append(TLine{std::move(text), nullptr});
+    ALines.clear();
+    FLines = std::move(lines);
+    Changed();
+}
+
+QList<QString> TLineList::ToStringList() const
+{
+    QList<QString> list;
+    list.reserve(FLines.size());
+    for (const TLine &line : FLines)
+        list.append(line.Text);
+    return list;
+}
+
+QStringView TLineList::NameOf(QStringView ALine)
+{
+    const qsizetype equals = ALine.indexOf(u'=');
+    return equals < 0 ? QStringView() : ALine.first(equals);
+}
+
+QStringView TLineList::ValueOf(QStringView ALine)
+{
+    const qsizetype equals = ALine.indexOf(u'=');
+    return equals < 0 ? QStringView() : ALine.sliced(equals + 1);
+}
+
+qsizetype TLineList::IndexOfName(QStringView AName) const
+{
+    for (qsizetype i = 0; i < FLines.size(); ++i) {
+        const qsizetype equals = FLines[i].Text.indexOf(u'=');
+        if (equals >= 0 &&
+            QStringView(FLines[i].Text).first(equals).compare(AName, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TLineList::Value(QStringView AName) const
+{
+    const qsizetype index = IndexOfName(AName);
+    return index < 0 ? QString() : ValueOf(FLines[index].Text).toString();
+}
+
+void TLineList::SetValue(QStringView AName, const QString &AValue)
+{
+    const qsizetype index = IndexOfName(AName);
+    if (AValue.isEmpty()) {
+        if (index >= 0)
+            Delete(index);
+        return;
+    }
+    const QString line = AName.toString() + QLatin1Char('=') + AValue;
+    if (index >= 0)
+        Replace(index, line);
+    else
+        Append(line);
+}
+
+} // namespace Kestrin

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace Kestrin {
+
+class TInnoSectionListItem;
+
+// An ordered list of text lines, each with an optional link to the entry parsed from it.
+// Links follow their lines through inserts, deletes and exchanges. Every modification
+// (including setting a link, and a whole-text assignment as one) fires OnChange once.
+class TLineList
+{
+public:
+    struct TLine
+    {
+        QString Text;
+        TInnoSectionListItem *Link = nullptr;
+    };
+
+    qsizetype Count() const { return FLines.size(); }
+    bool IsEmpty() const { return FLines.isEmpty(); }
+    const QString &operator[](qsizetype AIndex) const { return FLines[AIndex].Text; }
+    const QString &Line(qsizetype AIndex) const { return FLines[AIndex].Text; }
+    TInnoSectionListItem *Link(qsizetype AIndex) const { return FLines[AIndex].Link; }
+
+    void SetLink(qsizetype AIndex, TInnoSectionListItem *ALink);
+    void Replace(qsizetype AIndex, const QString &AText); // keeps the link
+    void Insert(qsizetype AIndex, const QString &AText);  // the new line has no link
+    void Append(const QString &AText);
+    void Delete(qsizetype AIndex);
+    // Bulk forms: one move of the lines after them, still one notification per line.
+    void InsertLines(qsizetype AIndex, const QList<QString> &ATexts);
+    void DeleteLines(qsizetype AIndex, qsizetype ACount);
+    void Exchange(qsizetype AIndex1, qsizetype AIndex2);
+    void Clear();
+
+    // Every line followed by CR LF.
+    QString Text() const;
+    // Splits at CR LF, CR or LF; every line comes without a link.
+    void SetText(QStringView AText);
+    void Assign(QList<QString> &&ALines);
+    QList<QString> ToStringList() const;
+
+    // Name/value access: a line's name is the text before its first equals sign, compared
+    // case-insensitively; lines without one have no name.
+    qsizetype IndexOfName(QStringView AName) const;
+    QString Value(QStringView AName) const;
+    // Replaces the first matching line, appends one when none matches, and deletes the match
+    // when AValue is empty.
+    void SetValue(QStringView AName, const QString &AValue);
+    static QStringView NameOf(QStringView ALine);
+    static QStringView ValueOf(QStringView ALine);
+
+    std::function<void()> OnChange;
+
+private:
+    void Changed()
+    {
+        if (OnChange)
+            OnChange();
+    }
+
+    QList<TLine> FLines;
+};
+
+} // namespace Kestrin

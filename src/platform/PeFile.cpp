@@ -1,0 +1,61 @@
+#include "platform/PeFile.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace Kestrin {
+
+namespace {
+
+constexpr qint64 DosHeaderSize = 64;
+constexpr qint64 NewHeaderOffsetField = 60;
+constexpr qint64 FileHeaderSize = 20;
+constexpr qint64 OptionalHeaderSizeField = 16;
+constexpr qint64 OptionalHeaderReadSize = 224;
+constexpr qint64 SubsystemField = 68;
+constexpr quint16 ConsoleSubsystem = 3;
+
+bool ReadAt(QFile &AFile, qint64 AOffset, qint64 ASize, QByteArray &AData)
+{
+    if (!AFile.seek(AOffset))
+        return false;
+    AData = AFile.read(ASize);
+    return AData.size() == ASize;
+}
+
+} // namespace
+
+TResult IsConsoleApplication(const QString &AFileName, bool &AIsConsole)
+{
+    AIsConsole = false;
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TResult::Fail(file.errorString());
+
+    QByteArray dos;
+    if (!ReadAt(file, 0, DosHeaderSize, dos) || !dos.startsWith("MZ"))
+        return TResult::Ok();
+    const quint32 peOffset = qFromLittleEndian<quint32>(dos.constData() + NewHeaderOffsetField);
+
+    QByteArray signature;
+    if (!ReadAt(file, peOffset, 4, signature) || signature != QByteArrayView("PE\0\0", 4))
+        return TResult::Ok();
+
+    QByteArray fileHeader;
+    if (!ReadAt(file, qint64(peOffset) + 4, FileHeaderSize, fileHeader))
+        return TResult::Ok();
+    const quint16 optionalSize =
+        qFromLittleEndian<quint16>(fileHeader.constData() + OptionalHeaderSizeField);
+    if (optionalSize == 0)
+        return TResult::Ok();
+
+    if (!file.seek(qint64(peOffset) + 4 + FileHeaderSize))
+        return TResult::Ok();
+    const QByteArray optional = file.read(OptionalHeaderReadSize);
+    if (optional.size() < SubsystemField + 2)
+        return TResult::Ok();
+    AIsConsole = qFromLittleEndian<quint16>(optional.constData() + SubsystemField) == ConsoleSubsystem;
+    return TResult::Ok();
+}
+
+} // namespace Kestrin

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace Kestrin {
+
+class TCodePage;
+
+// How a text file was stored, which decides how it is written back.
+enum class TTextEncoding {
+    Ansi,    // the legacy code page, no byte-order mark
+    Utf8,    // UTF-8 without a byte-order mark (valid UTF-8 holding non-ASCII)
+    Utf8Bom,
+    Utf16LE, // with its byte-order mark
+    Utf16BE,
+};
+
+struct TDecodedText
+{
+    QList<QString> Lines;
+    TTextEncoding Encoding = TTextEncoding::Ansi;
+};
+
+// Lines end at CR LF, CR or LF; a final line break adds no empty line.
+QList<QString> SplitLines(QStringView AText);
+
+// Decodes file bytes: a byte-order mark selects UTF-8 or UTF-16; without one, valid UTF-8 that
+// holds non-ASCII is UTF-8, anything else is in ACodePage. Never fails and never loses a byte.
+TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage);
+TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText);
+
+// The bytes a script is saved as. A file read as UTF-8 without a byte-order mark stays so;
+// otherwise the text is written in the code page when every character survives the trip
+// there and back, else as UTF-8 with a byte-order mark.
+QByteArray EncodeForSaving(const QString &AText, TTextEncoding ALoadedEncoding,
+                           const TCodePage &ACodePage);
+
+// UTF-8 in which byte escapes (see TCodePage) are written as their bytes.
+QByteArray EncodeUtf8(QStringView AText);
+
+// Writes the whole file or nothing: a temporary file in the same folder, flushed to disk and
+// renamed over the target, which keeps its permissions. On failure the target is untouched.
+TResult WriteFileAtomically(const QString &AFileName, QByteArrayView ABytes);
+
+} // namespace Kestrin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QString>
+
+namespace Kestrin {
+
+// The Wine prefix that stands for "Windows" here: $WINEPREFIX, else ~/.wine.
+QString WinePrefix();
+
+// Maps a Windows path from a script to a host path. A drive letter goes through the prefix's
+// drive map (dosdevices; Z: is / and C: the prefix's drive_c when the map is missing); a
+// relative path is taken against ABaseDir. Both separators are accepted.
+QString ScriptPathToHost(const QString &APath, const QString &ABaseDir,
+                         const QString &APrefix = WinePrefix());
+
+// The host folder of Windows' system folder in the prefix.
+TResult GetSystemDir(QString &ADir, const QString &APrefix = WinePrefix());
+
+} // namespace Kestrin
