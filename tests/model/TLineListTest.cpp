@@ -1,0 +1,54 @@
+#include "model/TLineList.h"
+
+#include "TestEntry.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kestrin;
+
+TEST(LineList, LinksFollowTheirLines)
+{
+    TLineList lines;
+    int changes = 0;
+    lines.OnChange = [&] { ++changes; };
+    lines.SetText(u"a\r\nb\nc");
+    EXPECT_EQ(changes, 1);
+    TTestEntry b, c;
+    lines.SetLink(1, &b);
+    lines.SetLink(2, &c);
+    lines.Insert(0, QStringLiteral("new"));
+    EXPECT_EQ(lines.Link(2), &b);
+    EXPECT_EQ(lines.Link(0), nullptr);
+    lines.Replace(2, QStringLiteral("B"));
+    EXPECT_EQ(lines.Link(2), &b);
+    lines.Exchange(2, 3);
+    EXPECT_EQ(lines.Link(2), &c);
+    EXPECT_EQ(lines[3], QStringLiteral("B"));
+    lines.Delete(2);
+    EXPECT_EQ(lines.Link(2), &b);
+    lines.InsertLines(1, {"x", "y"});
+    lines.DeleteLines(0, 2);
+    EXPECT_EQ(lines.ToStringList(), (QList<QString>{"y", "a", "B"}));
+    EXPECT_EQ(lines.Link(2), &b);
+    EXPECT_EQ(changes, 11) << "one notification per line modified";
+
+    lines.SetText(lines.Text());
+    EXPECT_EQ(lines.Link(2), nullptr);
+    EXPECT_EQ(lines.Text(), QStringLiteral("y\r\na\r\nB\r\n"));
+}
+
+TEST(LineList, NameValueAccess)
+{
+    TLineList lines;
+    lines.SetText(u"novalue\r\nAppName=First\r\nappname=Second\r\nEmpty=\r\nx = y");
+    EXPECT_EQ(lines.Value(u"APPNAME"), QStringLiteral("First"));
+    EXPECT_EQ(lines.Value(u"x"), QString()) << "the name ends in a blank";
+    EXPECT_EQ(lines.IndexOfName(u"novalue"), -1);
+
+    lines.SetValue(u"AppName", QStringLiteral("Third"));
+    EXPECT_EQ(lines[1], QStringLiteral("AppName=Third"));
+    lines.SetValue(u"New", QStringLiteral("v"));
+    EXPECT_EQ(lines[lines.Count() - 1], QStringLiteral("New=v"));
+    lines.SetValue(u"appname", QString());
+    EXPECT_EQ(lines.Value(u"AppName"), QStringLiteral("Second"));
+}
