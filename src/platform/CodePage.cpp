@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace Kestrin {
@@ -45,6 +46,27 @@ TCodePage::TCodePage(const QString &ACodec)
         FName = QStringLiteral("windows-1252");
         FWindowsCodePage = 1252;
     }
+    ProbeAsciiControls();
+}
+
+void TCodePage::ProbeAsciiControls()
+{
+    const QByteArray codec = FName.toLatin1();
+    QList<std::pair<char16_t, char16_t>> swaps;
+    for (int byte = 0; byte < 0x80; ++byte) {
+        QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
+        const QString decoded = decoder.decode(QByteArray(1, char(byte)));
+        if (decoded.size() == 1 && decoded[0].unicode() != byte)
+            swaps.append({decoded[0].unicode(), char16_t(byte)});
+    }
+    // Only a permutation can be undone without mixing up other characters.
+    for (const auto &[icu, windows] : swaps) {
+        const bool closed = std::any_of(swaps.cbegin(), swaps.cend(),
+                                        [icu = icu](const auto &APair) { return APair.second == icu; });
+        if (!closed)
+            return;
+    }
+    FControlSwaps = swaps;
 }
 
 QString TCodePage::NormalizeCodecName(const QString &AName)
@@ -118,6 +140,16 @@ QString TCodePage::Decode(QByteArrayView ABytes) const
     const QByteArray codec = FName.toLatin1();
     QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
     QString text = decoder.decode(ABytes);
+    if (!FControlSwaps.isEmpty()) {
+        for (QChar &c : text) {
+            for (const auto &[icu, windows] : FControlSwaps) {
+                if (c.unicode() == icu) {
+                    c = QChar(windows);
+                    break;
+                }
+            }
+        }
+    }
     if (!decoder.hasError()) {
         // ICU maps some bytes to characters that encode back differently (GBK's 0x80, for
         // one); only an exact round trip proves that nothing is lost.
@@ -134,8 +166,6 @@ QString TCodePage::Decode(QByteArrayView ABytes) const
 QString TCodePage::DecodeEscaped(QByteArrayView ABytes) const
 {
     const QByteArray codec = FName.toLatin1();
-    QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
-    QStringEncoder encoder(codec.constData(), QStringConverter::Flag::Stateless);
     QString result;
     result.reserve(ABytes.size());
     qsizetype i = 0;
@@ -149,11 +179,12 @@ QString TCodePage::DecodeEscaped(QByteArrayView ABytes) const
         bool taken = false;
         for (qsizetype length = 1; length <= 4 && i + length <= ABytes.size(); ++length) {
             const QByteArrayView piece = ABytes.sliced(i, length);
-            decoder.resetState();
+            // Fresh converters each time: resetState() does not clear an ICU converter's error.
+            QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
             const QString chars = decoder.decode(piece);
             if (decoder.hasError() || chars.isEmpty() || chars.contains(QChar::ReplacementCharacter))
                 continue;
-            encoder.resetState();
+            QStringEncoder encoder(codec.constData(), QStringConverter::Flag::Stateless);
             const QByteArray back = encoder.encode(chars);
             if (encoder.hasError() || QByteArrayView(back) != piece)
                 continue;
@@ -178,8 +209,23 @@ std::optional<QByteArray> TCodePage::Encode(QStringView AText) const
     result.reserve(AText.size());
     qsizetype runStart = 0;
     const auto flush = [&](qsizetype AEnd) {
-        if (AEnd > runStart)
-            result.append(encoder.encode(AText.sliced(runStart, AEnd - runStart)));
+        if (AEnd <= runStart)
+            return;
+        const QStringView run = AText.sliced(runStart, AEnd - runStart);
+        if (FControlSwaps.isEmpty()) {
+            result.append(encoder.encode(run));
+            return;
+        }
+        QString swapped = run.toString();
+        for (QChar &c : swapped) {
+            for (const auto &[icu, windows] : FControlSwaps) {
+                if (c.unicode() == windows) {
+                    c = QChar(icu);
+                    break;
+                }
+            }
+        }
+        result.append(encoder.encode(swapped));
     };
     for (qsizetype i = 0; i < AText.size(); ++i) {
         if (IsByteEscapeAt(AText, i)) {

@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
 #include <optional>
+#include <utility>
 
 namespace Kestrin {
 
@@ -45,6 +47,11 @@ public:
 
 private:
     QString DecodeEscaped(QByteArrayView ABytes) const;
+    void ProbeAsciiControls();
+
+    // ICU's Japanese converters swap the controls 0x1A, 0x1C and 0x7F, which Windows maps to
+    // themselves; the pairs (ICU's character, Windows' character) undo that swap both ways.
+    QList<std::pair<char16_t, char16_t>> FControlSwaps;
 
     QString FName;
     int FWindowsCodePage = 1252;

@@ -50,6 +50,7 @@ TEST(CodePage, UnmappedBytesRoundTrip)
     } cases[] = {
         {"GBK", QByteArray("ok \x81\x20 \xFF\xD6\xD0 \x80 end")},
         {"Shift_JIS", QByteArray("\xA0\x82\xA0\xFD\xFE\xFF\x81")},
+        {"Shift_JIS", QByteArray("\x1A\x1C\x7F\x82\xA0\xFF\x1C")},
         {"windows-1252", QByteArray("\x81\x8D\x8F\x90\x9D\x80\xE9")},
         {"windows-1253", QByteArray("\xAA\xD2\xFF\xC1")},
     };
@@ -60,6 +61,15 @@ TEST(CodePage, UnmappedBytesRoundTrip)
         ASSERT_TRUE(back.has_value()) << c.Codec;
         EXPECT_EQ(*back, c.Bytes) << c.Codec;
     }
+}
+
+// Windows maps every ASCII byte to itself; ICU's Japanese converter swaps three controls.
+TEST(CodePage, AsciiControlsAreThemselves)
+{
+    const TCodePage sjis(QStringLiteral("Shift_JIS"));
+    const QByteArray controls("\x1A\x1C\x7F\x82\xA0");
+    EXPECT_EQ(sjis.Decode(controls), QString::fromUtf16(u"\x1A\x1C\x7F\u3042"));
+    EXPECT_EQ(sjis.Encode(QString::fromUtf16(u"\x1A\x1C\x7F\u3042")), controls);
 }
 
 TEST(CodePage, SurrogatePairIsNotAnEscape)
