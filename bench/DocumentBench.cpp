@@ -126,7 +126,8 @@ void BM_ParseFloor(benchmark::State &state)
                 const QStringView text = QStringView(line).sliced(start, AEnd - start);
                 const qsizetype colon = text.indexOf(u':');
                 if (colon >= 0)
-                    pairs.append({TrimView(text.first(colon)).toString(), TrimView(text.sliced(colon + 1)).toString()});
+                    pairs.append({TrimView(text.first(colon)).toString(),
+                                  TrimView(text.sliced(colon + 1)).toString()});
             };
             for (qsizetype i = 0; i < line.size(); ++i) {
                 if (line[i] == u'"')

@@ -39,7 +39,8 @@ QByteArray GenerateScript(int ALines)
     line("[Files]");
     for (int i = 0; i < files; ++i) {
         line("Source: \"bin\\sub dir\\file" + QByteArray::number(i) +
-             ".dll\"; DestDir: \"{app}\\lib\"; Flags: ignoreversion recursesubdirs; Components: main");
+             ".dll\"; DestDir: \"{app}\\lib\"; Flags: ignoreversion recursesubdirs; Components: "
+             "main");
     }
     line("");
     line("[Icons]");
@@ -51,7 +52,8 @@ QByteArray GenerateScript(int ALines)
     line("[Registry]");
     for (int i = 0; i < registry; ++i) {
         line("Root: HKCU; Subkey: \"Software\\Benchmark\\Key" + QByteArray::number(i) +
-             "\"; ValueType: string; ValueName: \"Path\"; ValueData: \"{app}\"; Flags: uninsdeletekey");
+             "\"; ValueType: string; ValueName: \"Path\"; ValueData: \"{app}\"; Flags: "
+             "uninsdeletekey");
     }
     line("");
     line("[Run]");
@@ -70,7 +72,8 @@ QByteArray GenerateScript(int ALines)
             line("begin");
             break;
         case 2:
-            line("  Result := (Length(Value) > " + QByteArray::number(i) + ") and FileExists(Value);");
+            line("  Result := (Length(Value) > " + QByteArray::number(i) +
+                 ") and FileExists(Value);");
             break;
         case 3:
             line("end;");

@@ -51,7 +51,10 @@ public:
     bool Updating() const { return FUpdating; }
     void SetUpdating(bool AUpdating) { FUpdating = AUpdating; }
     const TCompileProgress &OnCompileProgress() const { return FOnCompileProgress; }
-    void SetOnCompileProgress(TCompileProgress AHandler) { FOnCompileProgress = std::move(AHandler); }
+    void SetOnCompileProgress(TCompileProgress AHandler)
+    {
+        FOnCompileProgress = std::move(AHandler);
+    }
     const TChangeHandler &OnChange() const { return FOnChange; }
     void SetOnChange(TChangeHandler AHandler) { FOnChange = std::move(AHandler); }
     // How the file was stored when it was read; decides how it is written back.

@@ -61,8 +61,9 @@ void TCodePage::ProbeAsciiControls()
     }
     // Only a permutation can be undone without mixing up other characters.
     for (const auto &[icu, windows] : swaps) {
-        const bool closed = std::any_of(swaps.cbegin(), swaps.cend(),
-                                        [icu = icu](const auto &APair) { return APair.second == icu; });
+        const bool closed =
+            std::any_of(swaps.cbegin(), swaps.cend(),
+                        [icu = icu](const auto &APair) { return APair.second == icu; });
         if (!closed)
             return;
     }
@@ -86,7 +87,8 @@ QString TCodePage::NormalizeCodecName(const QString &AName)
 
 QString TCodePage::CodecForLocale(const QString &ALocaleName)
 {
-    const QString language = ALocaleName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('.'), 0, 0).toLower();
+    const QString language =
+        ALocaleName.section(QLatin1Char('_'), 0, 0).section(QLatin1Char('.'), 0, 0).toLower();
     const QString territory = ALocaleName.section(QLatin1Char('_'), 1).left(2).toUpper();
     const auto is = [&](std::initializer_list<const char *> ALanguages) {
         for (const char *l : ALanguages) {
@@ -182,7 +184,8 @@ QString TCodePage::DecodeEscaped(QByteArrayView ABytes) const
             // Fresh converters each time: resetState() does not clear an ICU converter's error.
             QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
             const QString chars = decoder.decode(piece);
-            if (decoder.hasError() || chars.isEmpty() || chars.contains(QChar::ReplacementCharacter))
+            if (decoder.hasError() || chars.isEmpty() ||
+                chars.contains(QChar::ReplacementCharacter))
                 continue;
             QStringEncoder encoder(codec.constData(), QStringConverter::Flag::Stateless);
             const QByteArray back = encoder.encode(chars);

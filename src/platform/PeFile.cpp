@@ -54,7 +54,8 @@ TResult IsConsoleApplication(const QString &AFileName, bool &AIsConsole)
     const QByteArray optional = file.read(OptionalHeaderReadSize);
     if (optional.size() < SubsystemField + 2)
         return TResult::Ok();
-    AIsConsole = qFromLittleEndian<quint16>(optional.constData() + SubsystemField) == ConsoleSubsystem;
+    AIsConsole =
+        qFromLittleEndian<quint16>(optional.constData() + SubsystemField) == ConsoleSubsystem;
     return TResult::Ok();
 }
 

@@ -10,7 +10,10 @@ class [[nodiscard]] TResult
 {
 public:
     static TResult Ok() { return TResult(); }
-    static TResult Fail(const QString &AErrorText) { return TResult(AErrorText.isEmpty() ? QStringLiteral("Unknown error") : AErrorText); }
+    static TResult Fail(const QString &AErrorText)
+    {
+        return TResult(AErrorText.isEmpty() ? QStringLiteral("Unknown error") : AErrorText);
+    }
 
     bool IsOk() const { return FErrorText.isNull(); }
     explicit operator bool() const { return IsOk(); }
@@ -20,7 +23,8 @@ private:
     TResult() = default;
     explicit TResult(const QString &AErrorText)
         : FErrorText(AErrorText)
-    {}
+    {
+    }
 
     QString FErrorText;
 };

@@ -15,8 +15,7 @@ namespace {
 // Calls AOnLine for each line of ABytes. Splitting before decoding is safe for every code
 // page we read: CR and LF never occur inside a multi-byte character of UTF-8, GBK, Big5,
 // Shift_JIS or CP949.
-template <typename F>
-void ForEachByteLine(QByteArrayView ABytes, F &&AOnLine)
+template <typename F> void ForEachByteLine(QByteArrayView ABytes, F &&AOnLine)
 {
     const char *data = ABytes.data();
     const qsizetype size = ABytes.size();

@@ -12,8 +12,8 @@ class TCodePage;
 
 // How a text file was stored, which decides how it is written back.
 enum class TTextEncoding {
-    Ansi,    // the legacy code page, no byte-order mark
-    Utf8,    // UTF-8 without a byte-order mark (valid UTF-8 holding non-ASCII)
+    Ansi, // the legacy code page, no byte-order mark
+    Utf8, // UTF-8 without a byte-order mark (valid UTF-8 holding non-ASCII)
     Utf8Bom,
     Utf16LE, // with its byte-order mark
     Utf16BE,

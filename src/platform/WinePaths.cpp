@@ -50,9 +50,11 @@ QString ScriptPathToHost(const QString &APath, const QString &ABaseDir, const QS
 
 TResult GetSystemDir(QString &ADir, const QString &APrefix)
 {
-    const QString dir = ScriptPathToHost(QStringLiteral("C:\\windows\\system32"), QString(), APrefix);
+    const QString dir =
+        ScriptPathToHost(QStringLiteral("C:\\windows\\system32"), QString(), APrefix);
     if (!QFileInfo(dir).isDir())
-        return TResult::Fail(QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") + dir);
+        return TResult::Fail(QString::fromLocal8Bit(std::strerror(ENOENT)) + QStringLiteral(": ") +
+                             dir);
     ADir = dir;
     return TResult::Ok();
 }

@@ -16,21 +16,18 @@ TEST(ScriptHelpers, LineClassification)
         bool Comment;
         bool MatchesFiles;
     } cases[] = {
-        {"[Files]", true, false, true},
-        {"  [files]  ; comment", true, false, true},
-        {"\t[FILES]", true, false, true},
-        {"[FilesX]", true, false, false},
-        {"[Files", true, false, false},
-        {"[Dirs]", true, false, false},
-        {" ; [Files]", false, true, false},
-        {"Source: x", false, false, false},
+        {"[Files]", true, false, true},     {"  [files]  ; comment", true, false, true},
+        {"\t[FILES]", true, false, true},   {"[FilesX]", true, false, false},
+        {"[Files", true, false, false},     {"[Dirs]", true, false, false},
+        {" ; [Files]", false, true, false}, {"Source: x", false, false, false},
         {"   ", false, false, false},
     };
     for (const auto &c : cases) {
         const QString line = QString::fromUtf8(c.Line);
         EXPECT_EQ(IsSectionHeader(line), c.Header) << c.Line;
         EXPECT_EQ(IsCommentLine(line), c.Comment) << c.Line;
-        EXPECT_EQ(IsSectionHeader(line) && HeaderMatches(line, u"[Files]"), c.MatchesFiles) << c.Line;
+        EXPECT_EQ(IsSectionHeader(line) && HeaderMatches(line, u"[Files]"), c.MatchesFiles)
+            << c.Line;
     }
 }
 
@@ -87,5 +84,7 @@ TEST(ScriptHelpers, ReadLanguageMessage)
     EXPECT_EQ(ReadLanguageMessage(QStringLiteral("exitsetupmessage"), path),
               QStringLiteral("Setup is not complete.\r\n\r\nExit Setup?"));
     EXPECT_EQ(ReadLanguageMessage(QStringLiteral("LanguageName"), path), QString());
-    EXPECT_EQ(ReadLanguageMessage(QStringLiteral("SetupAppTitle"), dir.filePath(QStringLiteral("none.isl"))), QString());
+    EXPECT_EQ(ReadLanguageMessage(QStringLiteral("SetupAppTitle"),
+                                  dir.filePath(QStringLiteral("none.isl"))),
+              QString());
 }

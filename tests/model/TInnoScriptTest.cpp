@@ -69,7 +69,9 @@ TEST_F(ScriptTest, SectionQueries)
 
     TNumberedLines headers;
     Script.GetSections(headers);
-    EXPECT_EQ(headers, (TNumberedLines{{"[Setup]", 2}, {"[files] ; first", 4}, {"[FilesX]", 7}, {"[FILES]", 9}}));
+    EXPECT_EQ(
+        headers,
+        (TNumberedLines{{"[Setup]", 2}, {"[files] ; first", 4}, {"[FilesX]", 7}, {"[FILES]", 9}}));
 
     for (const QString &name : {QStringLiteral("Files"), QStringLiteral("[Files]")}) {
         EXPECT_FALSE(Script.LineInSection(4, name)) << "a header is not in its own section";
@@ -101,7 +103,8 @@ TEST_F(ScriptTest, SectionOfCommentsOnlyExists)
 
 TEST_F(ScriptTest, SettingValue)
 {
-    SetText("logfile=outside\n[Kestrin_Settings]\nLogFile= build.log \n[Setup]\nlogfileoverwrite=1\n");
+    SetText(
+        "logfile=outside\n[Kestrin_Settings]\nLogFile= build.log \n[Setup]\nlogfileoverwrite=1\n");
     EXPECT_EQ(Script.SettingValue(u"logfile"), QStringLiteral(" build.log "));
     EXPECT_EQ(Script.SettingValue(u"logfileoverwrite"), QString());
     EXPECT_EQ(Script.ScriptValue(u"LogFile"), QStringLiteral("outside"));
@@ -117,16 +120,35 @@ TEST_F(ScriptTest, ReplaceSection)
         QList<QString> NewBody;
         const char *After;
     } cases[] = {
-        {"missing section is appended after a blank line", "[Files]\nSource: a\n", "[Setup]",
-         {"", "AppName=x", "", " "}, "[Files]\r\nSource: a\r\n\r\n[Setup]\r\nAppName=x\r\n\r\n"},
-        {"empty script gets no leading blank line", "", "[Setup]", {"AppName=x"},
+        {"missing section is appended after a blank line",
+         "[Files]\nSource: a\n",
+         "[Setup]",
+         {"", "AppName=x", "", " "},
+         "[Files]\r\nSource: a\r\n\r\n[Setup]\r\nAppName=x\r\n\r\n"},
+        {"empty script gets no leading blank line",
+         "",
+         "[Setup]",
+         {"AppName=x"},
          "[Setup]\r\nAppName=x\r\n\r\n"},
-        {"empty body keeps the header", "[Code]\nbegin\nend.\n[Run]\nFilename: a\n", "[Code]", {},
+        {"empty body keeps the header",
+         "[Code]\nbegin\nend.\n[Run]\nFilename: a\n",
+         "[Code]",
+         {},
          "[Code]\r\n[Run]\r\nFilename: a\r\n"},
-        {"missing section and empty body change nothing", "[Files]\n", "[Setup]", {""}, "[Files]\r\n"},
-        {"every occurrence loses its body", "[Setup]\nA=1\n[Files]\nSource: a\n[setup]\nB=2\n", "[Setup]",
-         {"C=3  "}, "[Setup]\r\nC=3\r\n\r\n[Files]\r\nSource: a\r\n[setup]\r\n"},
-        {"a header without body gets the new lines", "[Setup]\n[Files]\nSource: a\n", "[Setup]", {"A=1"},
+        {"missing section and empty body change nothing",
+         "[Files]\n",
+         "[Setup]",
+         {""},
+         "[Files]\r\n"},
+        {"every occurrence loses its body",
+         "[Setup]\nA=1\n[Files]\nSource: a\n[setup]\nB=2\n",
+         "[Setup]",
+         {"C=3  "},
+         "[Setup]\r\nC=3\r\n\r\n[Files]\r\nSource: a\r\n[setup]\r\n"},
+        {"a header without body gets the new lines",
+         "[Setup]\n[Files]\nSource: a\n",
+         "[Setup]",
+         {"A=1"},
          "[Setup]\r\nA=1\r\n\r\n[Files]\r\nSource: a\r\n"},
     };
     for (const auto &c : cases) {
@@ -151,8 +173,8 @@ TEST_F(ScriptTest, DefinesAndConstants)
     const TLineList &defines = Script.ISPP_Defines();
     EXPECT_EQ(defines.ToStringList(),
               (QList<QString>{QStringLiteral("SourcePath=") + Dir.path(), "CompilerPath=/opt/inno",
-                              "MyAppName=\"My Program\"", "Build=\"5\"", "X=\"= \"", "Empty=\"\"", "Ver=\"1.2\"",
-                              "Full=\"{#Ver}-{#build}\""}));
+                              "MyAppName=\"My Program\"", "Build=\"5\"", "X=\"= \"", "Empty=\"\"",
+                              "Ver=\"1.2\"", "Full=\"{#Ver}-{#build}\""}));
     EXPECT_EQ(Script.ParseStrConstants(QStringLiteral("{#VER}-x {#myappname} {#Unknown}")),
               QStringLiteral("1.2-x My Program {#Unknown}"));
 
@@ -165,16 +187,22 @@ TEST_F(ScriptTest, Includes)
 {
     ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("inc")));
     WriteFile(QStringLiteral("inc/common.iss"), "; x\r\n");
-    const QString main = WriteFile(QStringLiteral("main.iss"),
-                                   "[Setup]\r\n#include \"inc\\common.iss\"\r\n  #INCLUDE <inc/common.iss>\r\n"
-                                   "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n");
+    const QString main =
+        WriteFile(QStringLiteral("main.iss"),
+                  "[Setup]\r\n#include \"inc\\common.iss\"\r\n  #INCLUDE <inc/common.iss>\r\n"
+                  "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n");
     ASSERT_TRUE(Script.LoadFromFile(main).IsOk());
     EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
 
     TNumberedLines includes;
     Script.GetIncludes(includes);
-    const QString quoted = QLatin1Char('"') + QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("inc/common.iss"))) + QLatin1Char('"');
-    EXPECT_EQ(includes, (TNumberedLines{{quoted, 1}, {quoted, 2}, {"AddBackslash(SourcePath) + \"x.iss\"", 3}}));
+    const QString quoted =
+        QLatin1Char('"') +
+        QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("inc/common.iss"))) +
+        QLatin1Char('"');
+    EXPECT_EQ(
+        includes,
+        (TNumberedLines{{quoted, 1}, {quoted, 2}, {"AddBackslash(SourcePath) + \"x.iss\"", 3}}));
     EXPECT_EQ(Script.IncludesFileFromLine(3), quoted);
     EXPECT_EQ(Script.IncludesFileFromLine(1), QString());
     EXPECT_TRUE(QFileInfo::exists(quoted.mid(1, quoted.size() - 2)));
@@ -202,12 +230,16 @@ TEST_F(ScriptTest, LoadingMarksChangedAndSavingRoundTrips)
     const QString utf8Path = Dir.filePath(QStringLiteral("utf8.iss"));
     ASSERT_TRUE(Script.SaveToFile(utf8Path).IsOk());
     EXPECT_EQ(Script.Filename(), utf8Path);
-    EXPECT_EQ(ReadFile(utf8Path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("[Setup]\r\nAppName=café\r\n; 中文\r\n").toUtf8());
+    EXPECT_EQ(ReadFile(utf8Path),
+              QByteArray("\xEF\xBB\xBF") +
+                  QStringLiteral("[Setup]\r\nAppName=café\r\n; 中文\r\n").toUtf8());
 
     // A marked UTF-8 file whose text fits the code page is written back in the code page.
     TInnoScript marked;
     marked.SetCodePage(Latin());
-    const QString markedPath = WriteFile(QStringLiteral("marked.iss"), QByteArray("\xEF\xBB\xBF" "A=caf\xC3\xA9\r\n"));
+    const QString markedPath =
+        WriteFile(QStringLiteral("marked.iss"), QByteArray("\xEF\xBB\xBF"
+                                                           "A=caf\xC3\xA9\r\n"));
     ASSERT_TRUE(marked.LoadFromFile(markedPath).IsOk());
     ASSERT_TRUE(marked.Save().IsOk());
     EXPECT_EQ(ReadFile(markedPath), QByteArray("A=caf\xE9\r\n"));
@@ -215,7 +247,8 @@ TEST_F(ScriptTest, LoadingMarksChangedAndSavingRoundTrips)
     // UTF-8 without a mark stays so after an edit.
     TInnoScript plain;
     plain.SetCodePage(Latin());
-    const QString plainPath = WriteFile(QStringLiteral("plain.iss"), QStringLiteral("A=中\n").toUtf8());
+    const QString plainPath =
+        WriteFile(QStringLiteral("plain.iss"), QStringLiteral("A=中\n").toUtf8());
     ASSERT_TRUE(plain.LoadFromFile(plainPath).IsOk());
     EXPECT_EQ(plain.Encoding(), TTextEncoding::Utf8);
     plain.Script().Append(QStringLiteral("B=é"));
@@ -230,7 +263,8 @@ TEST_F(ScriptTest, OutsideChangeIsNoticed)
     EXPECT_FALSE(Script.ModifiedSinceLoad());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
     file.close();
     EXPECT_TRUE(Script.ModifiedSinceLoad());
     QFile::remove(path);
@@ -286,7 +320,11 @@ TEST_F(ScriptTest, AnyBytesLoad)
     QByteArray manyLines;
     for (int i = 0; i < 500'000; ++i)
         manyLines.append("Source: \"f\"; Flags: x\r\n");
-    const QByteArray inputs[] = {binary, QByteArray("\xFF\xFE" "a", 3), QByteArray(10'000'000, 'x'),
+    const QByteArray inputs[] = {binary,
+                                 QByteArray("\xFF\xFE"
+                                            "a",
+                                            3),
+                                 QByteArray(10'000'000, 'x'),
                                  QByteArray("Source: \"unbalanced; [Files]\r\n"), manyLines};
     int n = 0;
     for (const QByteArray &bytes : inputs) {

@@ -13,7 +13,9 @@ TEST(EntryCodec, Parsing)
         Pairs Expected;
     } cases[] = {
         {R"(Source: "bin\my app.exe"; DestDir: "{app}"; Flags: ignoreversion)",
-         {{"Source", R"("bin\my app.exe")"}, {"DestDir", R"("{app}")"}, {"Flags", "ignoreversion"}}},
+         {{"Source", R"("bin\my app.exe")"},
+          {"DestDir", R"("{app}")"},
+          {"Flags", "ignoreversion"}}},
         {R"(Name: "a;b"; Check: x)", {{"Name", R"("a;b")"}, {"Check", "x"}}},
         {R"(Source: C:\dir\f.txt)", {{"Source", R"(C:\dir\f.txt)"}}},
         {"Flags: a; Source: x; flags: b", {{"flags", "b"}, {"Source", "x"}}},
@@ -30,11 +32,16 @@ TEST(EntryCodec, Parsing)
 
 TEST(EntryCodec, ComposingKeepsOrderAndRawValues)
 {
-    TTestEntry entry(QStringLiteral(R"(Source: "bin\my app.exe";DestDir:"{app}" ; Flags: ignoreversion)"));
-    EXPECT_EQ(entry.AsText(), QStringLiteral(R"(Source: "bin\my app.exe"; DestDir: "{app}"; Flags: ignoreversion; )"));
+    TTestEntry entry(
+        QStringLiteral(R"(Source: "bin\my app.exe";DestDir:"{app}" ; Flags: ignoreversion)"));
+    EXPECT_EQ(
+        entry.AsText(),
+        QStringLiteral(R"(Source: "bin\my app.exe"; DestDir: "{app}"; Flags: ignoreversion; )"));
     entry.SetValue(u"Components", QStringLiteral("main"));
     entry.SetValue(u"DestDir", QString());
-    EXPECT_EQ(entry.AsText(), QStringLiteral(R"(Source: "bin\my app.exe"; Flags: ignoreversion; Components: main; )"));
+    EXPECT_EQ(
+        entry.AsText(),
+        QStringLiteral(R"(Source: "bin\my app.exe"; Flags: ignoreversion; Components: main; )"));
     EXPECT_EQ(TTestEntry().AsText(), QString());
 }
 
@@ -45,8 +52,12 @@ TEST(EntryCodec, GetValueUnquotesOneLevel)
         const char *Raw;
         const char *Value;
     } cases[] = {
-        {R"("a ""b"" c")", R"(a "b" c)"}, {R"("open)", "open"}, {R"(close")", "close"},
-        {"bare", "bare"},                {R"("")", ""},         {R"("""")", R"(")"},
+        {R"("a ""b"" c")", R"(a "b" c)"},
+        {R"("open)", "open"},
+        {R"(close")", "close"},
+        {"bare", "bare"},
+        {R"("")", ""},
+        {R"("""")", R"(")"},
     };
     for (const auto &c : cases) {
         TTestEntry entry(QStringLiteral("Name: ") + QString::fromUtf8(c.Raw));
@@ -62,9 +73,9 @@ TEST(EntryCodec, SetValueEncodes)
         const char *Value;
         const char *Raw;
     } cases[] = {
-        {"plain123", "plain123"},         {"two words", R"("two words")"},
-        {"a;b", R"("a;b")"},              {R"(say "hi")", R"("say ""hi""")"},
-        {"tab\tonly", "tab\tonly"},       {R"({app}\x)", R"({app}\x)"},
+        {"plain123", "plain123"},   {"two words", R"("two words")"},
+        {"a;b", R"("a;b")"},        {R"(say "hi")", R"("say ""hi""")"},
+        {"tab\tonly", "tab\tonly"}, {R"({app}\x)", R"({app}\x)"},
     };
     for (const auto &c : cases) {
         TTestEntry entry;
@@ -109,7 +120,8 @@ TEST(EntryCodec, DelimitedLists)
     entry.AddDelimitedProperty(u"Flags", QStringLiteral("IGNOREVERSION"), u" ");
     EXPECT_EQ(notified, 0);
     entry.AddDelimitedProperty(u"flags", QStringLiteral("onlyifdoesntexist"), u" ");
-    EXPECT_EQ(entry.RawValue(u"Flags"), QStringLiteral("ignoreversion recursesubdirs onlyifdoesntexist"));
+    EXPECT_EQ(entry.RawValue(u"Flags"),
+              QStringLiteral("ignoreversion recursesubdirs onlyifdoesntexist"));
     EXPECT_EQ(notified, 1);
 
     entry.RemoveDelimitedProperty(u"Flags", u"RECURSESUBDIRS", u" ");

@@ -10,22 +10,27 @@ TEST(CodePage, NamesAndLocales)
     {
         const char *Input;
         const char *Codec;
-    } names[] = {{"936", "GBK"},          {"cp1251", "windows-1251"}, {"gbk", "GBK"},
-                 {"Windows-1252", "windows-1252"}, {"950", "Big5"},   {"utf-7", ""},
+    } names[] = {{"936", "GBK"},  {"cp1251", "windows-1251"},
+                 {"gbk", "GBK"},  {"Windows-1252", "windows-1252"},
+                 {"950", "Big5"}, {"utf-7", ""},
                  {"", ""}};
     for (const auto &n : names)
-        EXPECT_EQ(TCodePage::NormalizeCodecName(QString::fromLatin1(n.Input)), QString::fromLatin1(n.Codec)) << n.Input;
+        EXPECT_EQ(TCodePage::NormalizeCodecName(QString::fromLatin1(n.Input)),
+                  QString::fromLatin1(n.Codec))
+            << n.Input;
 
     const struct
     {
         const char *Locale;
         const char *Codec;
-    } locales[] = {{"zh_CN.UTF-8", "GBK"},   {"zh_TW", "Big5"},      {"zh_HK", "Big5"},
-                   {"ja_JP", "Shift_JIS"},   {"ko_KR", "windows-949"}, {"ru_RU", "windows-1251"},
+    } locales[] = {{"zh_CN.UTF-8", "GBK"},    {"zh_TW", "Big5"},        {"zh_HK", "Big5"},
+                   {"ja_JP", "Shift_JIS"},    {"ko_KR", "windows-949"}, {"ru_RU", "windows-1251"},
                    {"pl_PL", "windows-1250"}, {"th_TH", "windows-874"}, {"vi_VN", "windows-1258"},
                    {"de_DE", "windows-1252"}, {"C", "windows-1252"}};
     for (const auto &l : locales)
-        EXPECT_EQ(TCodePage::CodecForLocale(QString::fromLatin1(l.Locale)), QString::fromLatin1(l.Codec)) << l.Locale;
+        EXPECT_EQ(TCodePage::CodecForLocale(QString::fromLatin1(l.Locale)),
+                  QString::fromLatin1(l.Codec))
+            << l.Locale;
 
     EXPECT_EQ(TCodePage(QStringLiteral("GBK")).WindowsCodePage(), 936);
     EXPECT_EQ(TCodePage(QStringLiteral("nonsense")).Name(), QStringLiteral("windows-1252"));

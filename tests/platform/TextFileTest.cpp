@@ -1,5 +1,5 @@
-#include "platform/CodePage.h"
 #include "platform/TextFile.h"
+#include "platform/CodePage.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,14 +39,28 @@ TEST(TextFile, DetectsEncodingAndSplitsLines)
         QList<QString> Lines;
     } cases[] = {
         {"empty", QByteArray(), TTextEncoding::Ansi, {}},
-        {"ascii, mixed breaks", QByteArray("a\r\nb\nc\rd"), TTextEncoding::Ansi, {"a", "b", "c", "d"}},
+        {"ascii, mixed breaks",
+         QByteArray("a\r\nb\nc\rd"),
+         TTextEncoding::Ansi,
+         {"a", "b", "c", "d"}},
         {"final break adds no line", QByteArray("a\r\n\r\n"), TTextEncoding::Ansi, {"a", ""}},
-        {"utf-8 without mark", QByteArray("[Setup]\nAppName=中文\n"), TTextEncoding::Utf8, {"[Setup]", "AppName=中文"}},
+        {"utf-8 without mark",
+         QByteArray("[Setup]\nAppName=中文\n"),
+         TTextEncoding::Utf8,
+         {"[Setup]", "AppName=中文"}},
         {"utf-8 mark", QByteArray("\xEF\xBB\xBFx=é\r\n"), TTextEncoding::Utf8Bom, {"x=é"}},
-        {"utf-16le", QByteArray("\xFF\xFE" "a\0\r\0\n\0\x2D\x4E", 10), TTextEncoding::Utf16LE, {"a", "中"}},
+        {"utf-16le",
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\x2D\x4E",
+                    10),
+         TTextEncoding::Utf16LE,
+         {"a", "中"}},
         {"utf-16be", QByteArray("\xFE\xFF\0a\0\n\0b", 8), TTextEncoding::Utf16BE, {"a", "b"}},
         {"legacy", QByteArray("caf\xE9\r\n"), TTextEncoding::Ansi, {"café"}},
-        {"nul bytes", QByteArray("a\0b\n", 4), TTextEncoding::Ansi, {QString::fromUtf16(u"a\0b", 3)}},
+        {"nul bytes",
+         QByteArray("a\0b\n", 4),
+         TTextEncoding::Ansi,
+         {QString::fromUtf16(u"a\0b", 3)}},
     };
     for (const auto &c : cases) {
         const TDecodedText text = DecodeText(c.Bytes, Latin());
@@ -69,45 +83,57 @@ TEST(TextFile, UneditedTextSavesBackByteForByte)
         const char *Codec;
         QByteArray Bytes;
     } cases[] = {
-        {"legacy with undefined bytes", "windows-1252", QByteArray("Source: \"caf\xE9\x81\x9D.txt\"\r\n")},
+        {"legacy with undefined bytes", "windows-1252",
+         QByteArray("Source: \"caf\xE9\x81\x9D.txt\"\r\n")},
         {"double-byte page", "GBK", QByteArray("AppName=\xD6\xD0\xCE\xC4\r\n\x81\r\n")},
-        {"utf-8 mark, text outside the page", "windows-1252", QByteArray("\xEF\xBB\xBF" "AppName=中文\r\n")},
+        {"utf-8 mark, text outside the page", "windows-1252",
+         QByteArray("\xEF\xBB\xBF"
+                    "AppName=中文\r\n")},
         {"utf-8 without mark", "GBK", QByteArray("AppName=Ελληνικά\r\n")},
         {"arbitrary bytes", "windows-1252", everyByte + "\r\n"},
         {"arbitrary bytes, double-byte page", "GBK", everyByte + "\r\n"},
-        {"invalid utf-8 after a mark, outside the page", "windows-1252", QByteArray("\xEF\xBB\xBF中\xC3\x28\xFF\r\n")},
+        {"invalid utf-8 after a mark, outside the page", "windows-1252",
+         QByteArray("\xEF\xBB\xBF中\xC3\x28\xFF\r\n")},
     };
     for (const auto &c : cases) {
         const TCodePage codePage{QString::fromLatin1(c.Codec)};
         const TDecodedText text = DecodeText(c.Bytes, codePage);
-        EXPECT_EQ(EncodeForSaving(JoinCrLf(text.Lines), text.Encoding, codePage), c.Bytes) << c.Name;
+        EXPECT_EQ(EncodeForSaving(JoinCrLf(text.Lines), text.Encoding, codePage), c.Bytes)
+            << c.Name;
     }
 }
 
 TEST(TextFile, SavingRuleChoosesCodePageOrUtf8WithMark)
 {
     // A marked UTF-8 file whose text fits the code page is written in the code page.
-    const TDecodedText fits = DecodeText(QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9\r\n"), Latin());
-    EXPECT_EQ(EncodeForSaving(JoinCrLf(fits.Lines), fits.Encoding, Latin()), QByteArray("caf\xE9\r\n"));
+    const TDecodedText fits = DecodeText(QByteArray("\xEF\xBB\xBF"
+                                                    "caf\xC3\xA9\r\n"),
+                                         Latin());
+    EXPECT_EQ(EncodeForSaving(JoinCrLf(fits.Lines), fits.Encoding, Latin()),
+              QByteArray("caf\xE9\r\n"));
     // Text outside the code page goes out as marked UTF-8, even when it is only trailing space
     // (U+3000) that a trimmed comparison would overlook.
     const QString wide = QStringLiteral("x=中\r\n");
-    EXPECT_EQ(EncodeForSaving(wide, TTextEncoding::Ansi, Latin()), QByteArray("\xEF\xBB\xBF") + wide.toUtf8());
+    EXPECT_EQ(EncodeForSaving(wide, TTextEncoding::Ansi, Latin()),
+              QByteArray("\xEF\xBB\xBF") + wide.toUtf8());
     const QString ideographicSpace = QStringLiteral("x=1　\r\n");
     EXPECT_EQ(EncodeForSaving(ideographicSpace, TTextEncoding::Ansi, Latin()),
               QByteArray("\xEF\xBB\xBF") + ideographicSpace.toUtf8());
     // A UTF-16 file is written by the same rule.
-    EXPECT_EQ(EncodeForSaving(QStringLiteral("a\r\n"), TTextEncoding::Utf16LE, Latin()), QByteArray("a\r\n"));
+    EXPECT_EQ(EncodeForSaving(QStringLiteral("a\r\n"), TTextEncoding::Utf16LE, Latin()),
+              QByteArray("a\r\n"));
 }
 
 TEST(TextFile, OddInputDecodesWithoutCrash)
 {
     const QByteArray inputs[] = {
-        QByteArray("\xFF\xFE" "a", 3),          // odd-length UTF-16
-        QByteArray("\xFE\xFF\xD8\x00", 4),      // lone surrogate
+        QByteArray("\xFF\xFE"
+                   "a",
+                   3),                     // odd-length UTF-16
+        QByteArray("\xFE\xFF\xD8\x00", 4), // lone surrogate
         QByteArray("\xEF\xBB\xBF\xF4\x90\x80\x80\xC0\xAF", 9),
-        QByteArray(10'000'000, 'x'),            // one very long line
-        QByteArray(100'000, '\r'),              // CR-only line breaks
+        QByteArray(10'000'000, 'x'), // one very long line
+        QByteArray(100'000, '\r'),   // CR-only line breaks
     };
     for (const QByteArray &bytes : inputs) {
         const TDecodedText text = DecodeText(bytes, Latin());
@@ -127,7 +153,9 @@ TEST(TextFile, AtomicWriteKeepsPermissionsAndReportsErrors)
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
 
     ASSERT_TRUE(WriteFileAtomically(path, "new\r\n").IsOk());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -140,7 +168,8 @@ TEST(TextFile, AtomicWriteKeepsPermissionsAndReportsErrors)
     EXPECT_FALSE(failed.ErrorText().isEmpty());
 
     TDecodedText text;
-    const TResult unreadable = ReadTextFile(dir.filePath(QStringLiteral("nope.iss")), Latin(), text);
+    const TResult unreadable =
+        ReadTextFile(dir.filePath(QStringLiteral("nope.iss")), Latin(), text);
     EXPECT_FALSE(unreadable.IsOk());
     EXPECT_FALSE(unreadable.ErrorText().isEmpty());
 }

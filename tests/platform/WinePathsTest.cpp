@@ -13,7 +13,8 @@ TEST(WinePaths, ScriptPathToHost)
     QTemporaryDir prefix;
     QDir(prefix.path()).mkpath(QStringLiteral("dosdevices"));
     QDir(prefix.path()).mkpath(QStringLiteral("elsewhere/d"));
-    QFile::link(prefix.filePath(QStringLiteral("elsewhere/d")), prefix.filePath(QStringLiteral("dosdevices/d:")));
+    QFile::link(prefix.filePath(QStringLiteral("elsewhere/d")),
+                prefix.filePath(QStringLiteral("dosdevices/d:")));
     const QString p = prefix.path();
 
     const struct
@@ -23,14 +24,18 @@ TEST(WinePaths, ScriptPathToHost)
     } cases[] = {
         {QStringLiteral("Z:\\home\\u\\a.iss"), QStringLiteral("/home/u/a.iss")},
         {QStringLiteral("z:/home/u/../v/a.iss"), QStringLiteral("/home/v/a.iss")},
-        {QStringLiteral("C:\\Program Files\\x.dll"), p + QStringLiteral("/drive_c/Program Files/x.dll")},
-        {QStringLiteral("d:\\data\\f.txt"), QFileInfo(prefix.filePath(QStringLiteral("elsewhere/d"))).canonicalFilePath() + QStringLiteral("/data/f.txt")},
+        {QStringLiteral("C:\\Program Files\\x.dll"),
+         p + QStringLiteral("/drive_c/Program Files/x.dll")},
+        {QStringLiteral("d:\\data\\f.txt"),
+         QFileInfo(prefix.filePath(QStringLiteral("elsewhere/d"))).canonicalFilePath() +
+             QStringLiteral("/data/f.txt")},
         {QStringLiteral("..\\inc\\common.iss"), QStringLiteral("/base/inc/common.iss")},
         {QStringLiteral("sub/x.iss"), QStringLiteral("/base/dir/sub/x.iss")},
         {QStringLiteral("/abs/y.iss"), QStringLiteral("/abs/y.iss")},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ScriptPathToHost(c.Path, QStringLiteral("/base/dir"), p), c.Expected) << qPrintable(c.Path);
+        EXPECT_EQ(ScriptPathToHost(c.Path, QStringLiteral("/base/dir"), p), c.Expected)
+            << qPrintable(c.Path);
 }
 
 TEST(WinePaths, SystemDir)
