@@ -169,7 +169,7 @@ void BM_ComposeFloor(benchmark::State &state)
         entry.SetAsText(line);
         QList<std::pair<QString, QString>> pairs;
         for (qsizetype i = 0; i < entry.ParameterCount(); ++i)
-            pairs.append({entry.ParameterName(i), entry.RawValue(i)});
+            pairs.append({entry.ParameterName(i).toString(), entry.RawValue(i).toString()});
         parsed.append(pairs);
     }
     for (auto _ : state) {

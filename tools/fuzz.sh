@@ -9,7 +9,7 @@ command -v clang++ >/dev/null || { echo "clang++ is needed (apt-get install clan
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DKESTRIN_FUZZ=ON -DKESTRIN_SANITIZE=ON \
     -DKESTRIN_BUILD_TESTS=OFF -DKESTRIN_BUILD_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_text fuzz_entry
-for target in fuzz_text fuzz_entry; do
+for target in fuzz_text fuzz_entry fuzz_include; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
     cp -n "$root"/tests/model/*.cpp "$corpus"/ 2>/dev/null || true

@@ -41,6 +41,33 @@ int SectionLines(QStringView ASection, const TLineList &AScript, TNumberedLines 
     return first;
 }
 
+TSectionIndex TSectionIndex::Build(const TLineList &AScript)
+{
+    TSectionIndex index;
+    for (qsizetype i = 0; i < AScript.Count(); ++i) {
+        if (IsSectionHeader(AScript[i]))
+            index.Headers.append(int(i));
+    }
+    return index;
+}
+
+int SectionLines(QStringView ASection, const TLineList &AScript, const TSectionIndex &AIndex,
+                 TNumberedLines &AStrings)
+{
+    int first = -1;
+    for (qsizetype h = 0; h < AIndex.Headers.size(); ++h) {
+        const int header = AIndex.Headers[h];
+        if (!HeaderMatches(AScript[header], ASection))
+            continue;
+        if (first < 0)
+            first = header;
+        const qsizetype end = h + 1 < AIndex.Headers.size() ? AIndex.Headers[h + 1] : AScript.Count();
+        for (qsizetype i = header + 1; i < end; ++i)
+            AStrings.append(TNumberedLine{AScript[i], int(i + 1)});
+    }
+    return first;
+}
+
 QString UnquoteValue(QStringView AText)
 {
     QStringView text = AText;

@@ -35,6 +35,18 @@ bool HeaderMatches(QStringView AHeaderLine, QStringView ASection);
 // matching header, or -1.
 int SectionLines(QStringView ASection, const TLineList &AScript, TNumberedLines &AStrings);
 
+// The header lines of a script, found in one pass, so that several sections can be read
+// without scanning the whole script again. Valid until the lines change.
+struct TSectionIndex
+{
+    QList<int> Headers; // 0-based, in order
+    static TSectionIndex Build(const TLineList &AScript);
+};
+// The section finder over a prepared index: same answers, cost proportional to the headers and
+// the section's body only.
+int SectionLines(QStringView ASection, const TLineList &AScript, const TSectionIndex &AIndex,
+                 TNumberedLines &AStrings);
+
 // Removes one quote at each end when present, then turns doubled quotes into single ones.
 QString UnquoteValue(QStringView AText);
 void RemoveBlankLines(QList<QString> &AStrings, bool ALeadingOnly);

@@ -16,12 +16,34 @@ const QString SettingsSection = QStringLiteral("[kestrin_settings]");
 } // namespace
 
 TInnoScript::TInnoScript()
-    : FCodePage(&TCodePage::System())
+    : FMessages(std::make_unique<TInnoScriptStandardMessages>(&FScript))
+    , FCustomMessages(std::make_unique<TInnoScriptCustomMessages>(&FScript))
+    , FScriptFiles(std::make_unique<TInnoScriptFiles>(&FScript))
+    , FLanguages(std::make_unique<TInnoScriptLanguages>(&FScript))
+    , FTypes(std::make_unique<TInnoScriptTypes>(&FScript))
+    , FComponents(std::make_unique<TInnoScriptComponents>(&FScript))
+    , FTasks(std::make_unique<TInnoScriptTasks>(&FScript))
+    , FIcons(std::make_unique<TInnoScriptIcons>(&FScript))
+    , FIniEntries(std::make_unique<TInnoScriptIniEntries>(&FScript))
+    , FRegistryEntries(std::make_unique<TInnoScriptRegistryEntries>(&FScript))
+    , FScriptDirs(std::make_unique<TInnoScriptDirs>(&FScript))
+    , FInstallDeleteActions(std::make_unique<TInnoScriptInstallDeleteActions>(&FScript))
+    , FUninstallDeleteActions(std::make_unique<TInnoScriptUninstallDeleteActions>(&FScript))
+    , FInstallRunActions(std::make_unique<TInnoScriptInstallRunActions>(&FScript))
+    , FUninstallRunActions(std::make_unique<TInnoScriptUninstallRunActions>(&FScript))
+    , FPreCompileActions(std::make_unique<TInnoScriptPreCompileActions>(&FScript))
+    , FPostCompileActions(std::make_unique<TInnoScriptPostCompileActions>(&FScript))
+    , FCodePage(&TCodePage::System())
 {
     FScript.OnChange = [this] { ScriptChanged(); };
 }
 
-TInnoScript::~TInnoScript() = default;
+TInnoScript::~TInnoScript()
+{
+    // The lists clear their links as they go; nobody is to hear of that.
+    FScript.OnChange = nullptr;
+    FOnChange = nullptr;
+}
 
 void TInnoScript::ScriptChanged()
 {
@@ -57,6 +79,10 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
     FEncoding = text.Encoding;
     FScript.Assign(std::move(text.Lines));
     FFilename = QFileInfo(AFileName).absoluteFilePath();
+    RefreshLists({FScriptDirs.get(), FScriptFiles.get(), FIcons.get(), FIniEntries.get(),
+                  FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(),
+                  FComponents.get(), FTasks.get(), FTypes.get(), FInstallDeleteActions.get(),
+                  FInstallRunActions.get(), FUninstallDeleteActions.get()});
     FUpdating = false;
     ScriptChanged();
     return TResult::Ok();
@@ -103,6 +129,57 @@ QString TInnoScript::FilePath() const
     return QFileInfo(FFilename).absolutePath() + QLatin1Char('/');
 }
 
+void TInnoScript::RefreshLists(std::initializer_list<TInnoSectionList *> ALists)
+{
+    const TSectionIndex index = TSectionIndex::Build(FScript);
+    for (TInnoSectionList *list : ALists) {
+        // Clearing and re-linking move no lines, so the index stays valid from list to list.
+        list->Refresh(index);
+    }
+}
+
+void TInnoScript::RefreshAll()
+{
+    RefreshLists({FMessages.get(), FCustomMessages.get(), FScriptFiles.get(), FLanguages.get(),
+                  FTypes.get(), FComponents.get(), FTasks.get(), FIcons.get(), FIniEntries.get(),
+                  FInstallRunActions.get(), FInstallDeleteActions.get(),
+                  FUninstallRunActions.get(), FUninstallDeleteActions.get()});
+}
+
+void TInnoScript::RefreshFilesAndDirs()
+{
+    RefreshLists({FScriptFiles.get(), FScriptDirs.get()});
+}
+
+void TInnoScript::RefreshInstallActions()
+{
+    RefreshLists({FInstallDeleteActions.get(), FInstallRunActions.get()});
+}
+
+void TInnoScript::RefreshUninstallActions()
+{
+    RefreshLists({FUninstallDeleteActions.get(), FUninstallRunActions.get()});
+}
+
+void TInnoScript::RemoveEmptySections()
+{
+    const std::pair<const TInnoSectionList *, QString> sections[] = {
+        {FScriptFiles.get(), QStringLiteral("[Files]")},
+        {FMessages.get(), QStringLiteral("[Messages]")},
+        {FCustomMessages.get(), QStringLiteral("[CustomMessages]")},
+        {FLanguages.get(), QStringLiteral("[Languages]")},
+        {FTypes.get(), QStringLiteral("[Types]")},
+        {FComponents.get(), QStringLiteral("[Components]")},
+        {FTasks.get(), QStringLiteral("[Tasks]")},
+    };
+    for (const auto &[list, section] : sections) {
+        if (list->IsEmpty()) {
+            QList<QString> empty;
+            ReplaceSection(section, empty);
+        }
+    }
+}
+
 const TLineList &TInnoScript::ISPP_Defines()
 {
     RefreshISPPDefines();
@@ -143,18 +220,7 @@ bool TInnoScript::LineInSection(int ALineNum, const QString &ASection) const
 
 int TInnoScript::LineFromScriptObj(const TInnoSectionListItem *AScriptObj) const
 {
-    if (!AScriptObj)
-        return -1;
-    // Only one line links to an entry (its list links each entry once), so the line it was
-    // parsed from answers at once unless lines have moved since.
-    const int hint = AScriptObj->Line();
-    if (hint >= 0 && hint < FScript.Count() && FScript.Link(hint) == AScriptObj)
-        return hint;
-    for (qsizetype i = 0; i < FScript.Count(); ++i) {
-        if (FScript.Link(i) == AScriptObj)
-            return int(i);
-    }
-    return -1;
+    return int(FScript.IndexOfLink(AScriptObj));
 }
 
 int TInnoScript::SectionIndexOfLine(int ALine) const

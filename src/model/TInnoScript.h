@@ -2,6 +2,7 @@
 
 #include "compile/TCompileProgress.h"
 #include "model/ScriptHelpers.h"
+#include "model/SectionLists.h"
 #include "model/TLineList.h"
 #include "platform/Result.h"
 #include "platform/TextFile.h"
@@ -10,10 +11,13 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 namespace Kestrin {
 
 class TCodePage;
+class TClipboardText;
 class TInnoSectionListItem;
 
 // The script document: the lines of one Inno Setup script exactly as they stand in the file.
@@ -64,6 +68,44 @@ public:
     // Refreshed on every read.
     const TLineList &ISPP_Defines();
 
+    TInnoScriptDirs &ScriptDirs() { return *FScriptDirs; }
+    TInnoScriptFiles &ScriptFiles() { return *FScriptFiles; }
+    TInnoScriptIcons &Icons() { return *FIcons; }
+    TInnoScriptIniEntries &IniEntries() { return *FIniEntries; }
+    TInnoScriptRegistryEntries &RegistryEntries() { return *FRegistryEntries; }
+    TInnoScriptStandardMessages &Messages() { return *FMessages; }
+    TInnoScriptCustomMessages &CustomMessages() { return *FCustomMessages; }
+    TInnoScriptLanguages &Languages() { return *FLanguages; }
+    TInnoScriptTypes &Types() { return *FTypes; }
+    TInnoScriptComponents &Components() { return *FComponents; }
+    TInnoScriptTasks &Tasks() { return *FTasks; }
+    TInnoScriptInstallDeleteActions &InstallDeleteActions() { return *FInstallDeleteActions; }
+    TInnoScriptInstallRunActions &InstallRunActions() { return *FInstallRunActions; }
+    TInnoScriptUninstallDeleteActions &UninstallDeleteActions() { return *FUninstallDeleteActions; }
+    TInnoScriptUninstallRunActions &UninstallRunActions() { return *FUninstallRunActions; }
+    TInnoScriptPreCompileActions &PreCompileActions() { return *FPreCompileActions; }
+    TInnoScriptPostCompileActions &PostCompileActions() { return *FPostCompileActions; }
+
+    void RefreshAll();
+    void RefreshFilesAndDirs();
+    void RefreshInstallActions();
+    void RefreshUninstallActions();
+    // Empties [Files], [Messages], [CustomMessages], [Languages], [Types], [Components] and
+    // [Tasks] when their list, as it stands, holds no entry.
+    void RemoveEmptySections();
+
+    // Writes a new entry into its section, creating the section when needed. The entry is not
+    // adopted. The whole text is reassigned, so every line link is gone afterwards.
+    void AddItem(const TInnoSectionListItem *AItem);
+    void UpdateItem(const TInnoSectionListItem *AItem);
+    void DeleteItems(const QList<TInnoSectionListItem *> &AList);
+    void SwapItems(TInnoSectionListItem *AItem1, TInnoSectionListItem *AItem2);
+    // ASection is a page key such as "[files]" or "[installactions]".
+    void PasteFromClipboard(const QString &ASection, const TClipboardText &AClipboard);
+    void ConvertFilePaths(bool AAbsolute);
+    void SetSetupValue(const QString &ASection, const QString &AName, const QString &AValue);
+    int CountSetupValues(const QString &AName) const;
+
     int SectionStrings(QStringView ASection, TNumberedLines &AStrings) const;
     void GetSections(TNumberedLines &ASections) const;
     bool LineInSection(int ALineNum, const QString &ASection) const;
@@ -89,15 +131,37 @@ public:
 private:
     void ScriptChanged();
     void UpdateFileDateTime();
+    // Refreshes the lists in order over one scan of the lines.
+    void RefreshLists(std::initializer_list<TInnoSectionList *> ALists);
+    // AddItem for several entries at once, in one pass over the lines; the result is the same
+    // as adding them one after the other. Entries must compose to non-blank lines.
+    void AddItems(const QList<const TInnoSectionListItem *> &AItems);
 
     bool FChanged = false;
     QString FFilename;
     QDateTime FFileDateTime;
     TLineList FScript;
     TLineList FISPP_Defines;
+    std::unique_ptr<TInnoScriptStandardMessages> FMessages;
+    std::unique_ptr<TInnoScriptCustomMessages> FCustomMessages;
+    std::unique_ptr<TInnoScriptFiles> FScriptFiles;
+    std::unique_ptr<TInnoScriptLanguages> FLanguages;
+    std::unique_ptr<TInnoScriptTypes> FTypes;
     TCompileProgress FOnCompileProgress;
+    std::unique_ptr<TInnoScriptComponents> FComponents;
+    std::unique_ptr<TInnoScriptTasks> FTasks;
+    std::unique_ptr<TInnoScriptIcons> FIcons;
     bool FUpdating = false;
+    std::unique_ptr<TInnoScriptIniEntries> FIniEntries;
+    std::unique_ptr<TInnoScriptRegistryEntries> FRegistryEntries;
     TChangeHandler FOnChange;
+    std::unique_ptr<TInnoScriptDirs> FScriptDirs;
+    std::unique_ptr<TInnoScriptInstallDeleteActions> FInstallDeleteActions;
+    std::unique_ptr<TInnoScriptUninstallDeleteActions> FUninstallDeleteActions;
+    std::unique_ptr<TInnoScriptInstallRunActions> FInstallRunActions;
+    std::unique_ptr<TInnoScriptUninstallRunActions> FUninstallRunActions;
+    std::unique_ptr<TInnoScriptPreCompileActions> FPreCompileActions;
+    std::unique_ptr<TInnoScriptPostCompileActions> FPostCompileActions;
     QString FInnoSetupDir;
     TTextEncoding FEncoding = TTextEncoding::Ansi;
     const TCodePage *FCodePage;

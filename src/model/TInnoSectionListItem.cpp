@@ -18,45 +18,68 @@ constexpr qsizetype HashedParseThreshold = 32;
 qsizetype TInnoSectionListItem::IndexOf(QStringView AName) const
 {
     for (qsizetype i = 0; i < FValues.size(); ++i) {
-        // An empty value marks a parameter removed during parsing.
-        if (!FValues[i].Value.isEmpty() && SameTextAscii(FValues[i].Name, AName))
+        if (FValues[i].ValueLength > 0 && SameTextAscii(ParameterName(i), AName))
             return i;
     }
     return -1;
 }
 
-QString TInnoSectionListItem::RawValue(QStringView AName) const
+QStringView TInnoSectionListItem::RawValue(QStringView AName) const
 {
     const qsizetype index = IndexOf(AName);
-    return index < 0 ? QString() : FValues[index].Value;
+    return index < 0 ? QStringView() : RawValue(index);
 }
 
-void TInnoSectionListItem::StoreRaw(QStringView AName, const QString &ARawValue)
+void TInnoSectionListItem::StoreRaw(QStringView AName, QStringView ARawValue)
 {
     const qsizetype index = IndexOf(AName);
-    if (ARawValue.isEmpty()) {
-        if (index >= 0)
-            FValues.remove(index);
+    if (ARawValue.isEmpty() && index < 0)
         return;
+
+    // Rebuilt in composed form, so the entry's line text usually comes for free afterwards.
+    QString text;
+    QList<TParameter> values;
+    values.reserve(FValues.size() + 1);
+    bool composed = true;
+    const auto append = [&](QStringView AParamName, QStringView AValue) {
+        const QStringView trimmedValue = TrimView(AValue);
+        composed = composed && TrimView(AParamName).size() == AParamName.size() &&
+                   trimmedValue.size() == AValue.size() && !trimmedValue.isEmpty();
+        TParameter parameter{};
+        parameter.NameStart = qint32(text.size());
+        parameter.NameLength = qint32(AParamName.size());
+        text.append(AParamName);
+        text.append(u": ");
+        parameter.ValueStart = qint32(text.size());
+        parameter.ValueLength = qint32(AValue.size());
+        text.append(AValue);
+        text.append(u"; ");
+        values.append(parameter);
+    };
+    for (qsizetype i = 0; i < FValues.size(); ++i) {
+        if (i != index)
+            append(ParameterName(i), RawValue(i));
+        else if (!ARawValue.isEmpty())
+            append(AName, ARawValue);
     }
-    if (index >= 0)
-        FValues[index] = TParameter{AName.toString(), ARawValue};
-    else
-        FValues.append(TParameter{AName.toString(), ARawValue});
+    if (index < 0)
+        append(AName, ARawValue);
+    FText = std::move(text);
+    FValues = std::move(values);
+    FComposed = composed;
 }
 
 QString TInnoSectionListItem::GetAsText() const
 {
+    if (FComposed)
+        return FText;
     QString text;
-    qsizetype size = 0;
-    for (const TParameter &parameter : FValues)
-        size += parameter.Name.size() + parameter.Value.size() + 4;
-    text.reserve(size);
-    for (const TParameter &parameter : FValues) {
-        const QStringView value = TrimView(parameter.Value);
+    text.reserve(FText.size() + 2 * FValues.size());
+    for (qsizetype i = 0; i < FValues.size(); ++i) {
+        const QStringView value = TrimView(RawValue(i));
         if (value.isEmpty())
             continue;
-        text.append(TrimView(parameter.Name));
+        text.append(TrimView(ParameterName(i)));
         text.append(u": ");
         text.append(value);
         text.append(u"; ");
@@ -64,66 +87,70 @@ QString TInnoSectionListItem::GetAsText() const
     return text;
 }
 
-void TInnoSectionListItem::SetAsText(QStringView AValue)
+void TInnoSectionListItem::SetAsText(const QString &AValue)
 {
+    FText = AValue;
     FValues.clear();
-    // Removed parameters leave an empty value behind (stored values are never empty) and are
-    // dropped at the end, so each piece costs the same however long the line is.
+    FComposed = false;
+    const QStringView line(FText);
+    // Removed parameters keep their slot with an empty value until the end, so each piece
+    // costs the same however long the line is.
     QHash<QString, qsizetype> index;
     bool hashed = false;
     const auto find = [&](QStringView AName) -> qsizetype {
-        if (!hashed)
-            return IndexOf(AName);
-        return index.value(LowerAscii(AName), -1);
+        return hashed ? index.value(LowerAscii(AName), -1) : IndexOf(AName);
     };
-    const auto storePiece = [&](QStringView APiece) {
-        const qsizetype colon = APiece.indexOf(u':');
-        const QStringView name = TrimView(colon < 0 ? APiece : APiece.first(colon));
-        const QStringView value = colon < 0 ? QStringView() : TrimView(APiece.sliced(colon + 1));
+    const auto storePiece = [&](qsizetype AStart, qsizetype AEnd) {
+        const QStringView piece = line.sliced(AStart, AEnd - AStart);
+        const qsizetype colon = piece.indexOf(u':');
+        const QStringView name = TrimView(colon < 0 ? piece : piece.first(colon));
+        const QStringView value = colon < 0 ? QStringView() : TrimView(piece.sliced(colon + 1));
         const qsizetype at = find(name);
         if (value.isEmpty()) {
             if (at >= 0) {
-                FValues[at].Value.clear();
+                FValues[at].ValueLength = 0;
                 if (hashed)
                     index.remove(LowerAscii(name));
             }
             return;
         }
+        const TParameter parameter{qint32(name.data() - line.data()), qint32(name.size()),
+                                   qint32(value.data() - line.data()), qint32(value.size())};
         if (at >= 0) {
-            FValues[at] = TParameter{name.toString(), value.toString()};
+            FValues[at] = parameter;
             return;
         }
         if (!hashed && FValues.size() >= HashedParseThreshold) {
             hashed = true;
             for (qsizetype i = 0; i < FValues.size(); ++i) {
-                if (!FValues[i].Value.isEmpty())
-                    index.insert(LowerAscii(FValues[i].Name), i);
+                if (FValues[i].ValueLength > 0)
+                    index.insert(LowerAscii(ParameterName(i)), i);
             }
         }
         if (hashed)
             index.insert(LowerAscii(name), FValues.size());
-        FValues.append(TParameter{name.toString(), value.toString()});
+        FValues.append(parameter);
     };
 
     bool inQuotes = false;
     qsizetype start = 0;
-    const char16_t *data = AValue.utf16();
-    for (qsizetype i = 0; i < AValue.size(); ++i) {
+    const char16_t *data = line.utf16();
+    for (qsizetype i = 0; i < line.size(); ++i) {
         if (data[i] == u'"') {
             inQuotes = !inQuotes;
         } else if (data[i] == u';' && !inQuotes) {
-            storePiece(AValue.sliced(start, i - start));
+            storePiece(start, i);
             start = i + 1;
         }
     }
-    storePiece(AValue.sliced(start));
-    FValues.removeIf([](const TParameter &AParameter) { return AParameter.Value.isEmpty(); });
+    storePiece(start, line.size());
+    FValues.removeIf([](const TParameter &AParameter) { return AParameter.ValueLength == 0; });
 }
 
 QString TInnoSectionListItem::GetValue(QStringView AName) const
 {
     const qsizetype index = IndexOf(AName);
-    return index < 0 ? QString() : UnquoteValue(FValues[index].Value);
+    return index < 0 ? QString() : UnquoteValue(RawValue(index));
 }
 
 QString TInnoSectionListItem::EncodeValue(const QString &AValue)

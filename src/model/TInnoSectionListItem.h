@@ -5,6 +5,11 @@
 
 #include <functional>
 
+// A named property that is a view of one parameter: reading is GetValue, writing SetValue.
+#define KESTRIN_ENTRY_PROPERTY(Property, Parameter)                                              \
+    QString Property() const { return GetValue(u"" Parameter); }                                 \
+    void Set##Property(const QString &AValue) { SetValue(u"" Parameter, AValue); }
+
 namespace Kestrin {
 
 // One entry line of an entry section, "Name: value; Name: value; ...", as ordered named
@@ -23,7 +28,8 @@ public:
     // The header of the entry's section, such as "[Files]".
     virtual QString GetSection() const = 0;
     virtual QString GetAsText() const;
-    virtual void SetAsText(QStringView AValue);
+    // Takes the line by value: parsed parameters point into it, so no text is copied.
+    virtual void SetAsText(const QString &AValue);
 
     QString AsText() const { return GetAsText(); }
 
@@ -45,10 +51,20 @@ public:
     void SetLine(int ALine) { FLine = ALine; }
 
     qsizetype ParameterCount() const { return FValues.size(); }
-    const QString &ParameterName(qsizetype AIndex) const { return FValues[AIndex].Name; }
-    const QString &RawValue(qsizetype AIndex) const { return FValues[AIndex].Value; }
+    QStringView ParameterName(qsizetype AIndex) const
+    {
+        return QStringView(FText).sliced(FValues[AIndex].NameStart, FValues[AIndex].NameLength);
+    }
+    QStringView RawValue(qsizetype AIndex) const
+    {
+        return QStringView(FText).sliced(FValues[AIndex].ValueStart, FValues[AIndex].ValueLength);
+    }
     // The raw value of a parameter, quotes included; empty when absent.
-    QString RawValue(QStringView AName) const;
+    QStringView RawValue(QStringView AName) const;
+
+    // Where the line list last saw this entry's link; it checks the hint before searching.
+    qsizetype LinkHint() const { return FLinkHint; }
+    void SetLinkHint(qsizetype AIndex) const { FLinkHint = AIndex; }
 
     // Doubles inner quotes and encloses the text in quotes when it holds a semicolon, a blank
     // or a quote: the form SetValue stores.
@@ -58,17 +74,26 @@ protected:
     // The store rule shared by parsing, SetValue and the delimited lists: an empty value
     // removes the parameter; otherwise its value (and name's letter case) is replaced in place,
     // or it is appended.
-    void StoreRaw(QStringView AName, const QString &ARawValue);
+    void StoreRaw(QStringView AName, QStringView ARawValue);
 
 private:
+    // Offsets into FText. An empty value marks a parameter removed while parsing.
     struct TParameter
     {
-        QString Name;
-        QString Value;
+        qint32 NameStart;
+        qint32 NameLength;
+        qint32 ValueStart;
+        qint32 ValueLength;
     };
     qsizetype IndexOf(QStringView AName) const;
 
+    // The parsed line, or after a change the composed parameters; shared with the script line
+    // where it can be, so that an entry costs little more than its offsets.
+    QString FText;
     QList<TParameter> FValues;
+    // FText is exactly what GetAsText would compose, so composing is free.
+    bool FComposed = false;
+    mutable qsizetype FLinkHint = -1;
     bool FUpdating = false;
     TChangeHandler FOnChange;
     bool FSelected = false;

@@ -1,5 +1,6 @@
 #include "model/TLineList.h"
 
+#include "model/TInnoSectionListItem.h"
 #include "platform/TextFile.h"
 
 namespace Kestrin {
@@ -7,7 +8,40 @@ namespace Kestrin {
 void TLineList::SetLink(qsizetype AIndex, TInnoSectionListItem *ALink)
 {
     FLines[AIndex].Link = ALink;
+    if (ALink)
+        ALink->SetLinkHint(AIndex);
     Changed();
+}
+
+qsizetype TLineList::IndexOfLink(const TInnoSectionListItem *AItem) const
+{
+    if (!AItem)
+        return -1;
+    const auto hinted = [&] {
+        const qsizetype hint = AItem->LinkHint();
+        return hint >= 0 && hint < FLines.size() && FLines[hint].Link == AItem ? hint : -1;
+    };
+    const qsizetype found = hinted();
+    if (found >= 0 || FHintsFresh)
+        return found;
+    // Walk from the end so that, should two lines link one entry, the first one's hint wins.
+    for (qsizetype i = FLines.size() - 1; i >= 0; --i) {
+        if (FLines[i].Link)
+            FLines[i].Link->SetLinkHint(i);
+    }
+    FHintsFresh = true;
+    return hinted();
+}
+
+void TLineList::DeleteLinked(const QSet<const TInnoSectionListItem *> &AItems)
+{
+    if (AItems.isEmpty())
+        return;
+    const qsizetype before = FLines.size();
+    FLines.removeIf([&](const TLine &ALine) { return ALine.Link && AItems.contains(ALine.Link); });
+    FHintsFresh = false;
+    for (qsizetype i = FLines.size(); i < before; ++i)
+        Changed();
 }
 
 void TLineList::Replace(qsizetype AIndex, const QString &AText)
@@ -19,6 +53,7 @@ void TLineList::Replace(qsizetype AIndex, const QString &AText)
 void TLineList::Insert(qsizetype AIndex, const QString &AText)
 {
     FLines.insert(AIndex, TLine{AText, nullptr});
+    FHintsFresh = false;
     Changed();
 }
 
@@ -31,12 +66,14 @@ void TLineList::Append(const QString &AText)
 void TLineList::Delete(qsizetype AIndex)
 {
     FLines.remove(AIndex);
+    FHintsFresh = false;
     Changed();
 }
 
 void TLineList::InsertLines(qsizetype AIndex, const QList<QString> &ATexts)
 {
     FLines.insert(AIndex, ATexts.size(), TLine());
+    FHintsFresh = false;
     for (qsizetype i = 0; i < ATexts.size(); ++i)
         FLines[AIndex + i].Text = ATexts[i];
     for (qsizetype i = 0; i < ATexts.size(); ++i)
@@ -46,6 +83,7 @@ void TLineList::InsertLines(qsizetype AIndex, const QList<QString> &ATexts)
 void TLineList::DeleteLines(qsizetype AIndex, qsizetype ACount)
 {
     FLines.remove(AIndex, ACount);
+    FHintsFresh = false;
     for (qsizetype i = 0; i < ACount; ++i)
         Changed();
 }
@@ -53,12 +91,17 @@ void TLineList::DeleteLines(qsizetype AIndex, qsizetype ACount)
 void TLineList::Exchange(qsizetype AIndex1, qsizetype AIndex2)
 {
     FLines.swapItemsAt(AIndex1, AIndex2);
+    if (FLines[AIndex1].Link)
+        FLines[AIndex1].Link->SetLinkHint(AIndex1);
+    if (FLines[AIndex2].Link)
+        FLines[AIndex2].Link->SetLinkHint(AIndex2);
     Changed();
 }
 
 void TLineList::Clear()
 {
     FLines.clear();
+    FHintsFresh = true; // no links left
     Changed();
 }
 
@@ -89,6 +132,7 @@ void TLineList::Assign(QList<QString> &&ALines)
         lines.append(TLine{std::move(text), nullptr});
     ALines.clear();
     FLines = std::move(lines);
+    FHintsFresh = true; // no links left
     Changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,11 @@ public:
     TInnoSectionListItem *Link(qsizetype AIndex) const { return FLines[AIndex].Link; }
 
     void SetLink(qsizetype AIndex, TInnoSectionListItem *ALink);
+    // The first line linked to AItem, or -1. Constant time while lines only change in place;
+    // after lines were inserted or deleted, the first search re-learns every link's place.
+    qsizetype IndexOfLink(const TInnoSectionListItem *AItem) const;
+    // Deletes every line linked to one of AItems in one pass (one notification per line).
+    void DeleteLinked(const QSet<const TInnoSectionListItem *> &AItems);
     void Replace(qsizetype AIndex, const QString &AText); // keeps the link
     void Insert(qsizetype AIndex, const QString &AText);  // the new line has no link
     void Append(const QString &AText);
@@ -65,6 +71,8 @@ private:
     }
 
     QList<TLine> FLines;
+    // Every linked entry's hint is right; cleared when lines move.
+    mutable bool FHintsFresh = true;
 };
 
 } // namespace Kestrin

@@ -48,6 +48,46 @@ QString ScriptPathToHost(const QString &APath, const QString &ABaseDir, const QS
     return QDir::cleanPath(QDir(ABaseDir).absoluteFilePath(path));
 }
 
+bool IsAbsoluteScriptPath(QStringView APath)
+{
+    if (APath.size() >= 2 && APath[1] == u':' && APath[0].isLetter() && APath[0].unicode() < 128)
+        return true;
+    return APath.startsWith(u'/') || APath.startsWith(u'\\');
+}
+
+QString HostToDosPath(const QString &AHostPath, const QString &APrefix)
+{
+    const QString path = QDir::cleanPath(AHostPath);
+    QString bestRoot;
+    QChar bestDrive(u'z');
+    const QDir devices(APrefix + QStringLiteral("/dosdevices"));
+    for (const QFileInfo &link : devices.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString name = link.fileName();
+        if (name.size() != 2 || name[1] != QLatin1Char(':') || !name[0].isLetter())
+            continue;
+        const QString root = link.canonicalFilePath();
+        if (root.isEmpty() || root == QStringLiteral("/"))
+            continue;
+        if ((path == root || path.startsWith(root + QLatin1Char('/'))) && root.size() > bestRoot.size()) {
+            bestRoot = root;
+            bestDrive = name[0].toUpper();
+        }
+    }
+    if (bestRoot.isEmpty()) {
+        const QString driveC = QDir::cleanPath(APrefix + QStringLiteral("/drive_c"));
+        if (!QFileInfo::exists(devices.filePath(QStringLiteral("c:"))) &&
+            (path == driveC || path.startsWith(driveC + QLatin1Char('/')))) {
+            bestRoot = driveC;
+            bestDrive = QLatin1Char('C');
+        }
+    }
+    QString rest = bestRoot.isEmpty() ? path : path.mid(bestRoot.size());
+    rest.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    if (!rest.startsWith(QLatin1Char('\\')))
+        rest.prepend(QLatin1Char('\\'));
+    return QString(bestDrive.toUpper()) + QLatin1Char(':') + rest;
+}
+
 TResult GetSystemDir(QString &ADir, const QString &APrefix)
 {
     const QString dir =

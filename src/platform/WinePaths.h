@@ -15,6 +15,13 @@ QString WinePrefix();
 QString ScriptPathToHost(const QString &APath, const QString &ABaseDir,
                          const QString &APrefix = WinePrefix());
 
+// The Windows form of a host path: the drive whose folder in the prefix's drive map holds it
+// (the longest match), else Z:, with backslashes.
+QString HostToDosPath(const QString &AHostPath, const QString &APrefix = WinePrefix());
+
+// Whether a script path names a full Windows path (a drive letter and a colon) or a host path.
+bool IsAbsoluteScriptPath(QStringView APath);
+
 // The host folder of Windows' system folder in the prefix.
 TResult GetSystemDir(QString &ADir, const QString &APrefix = WinePrefix());
 

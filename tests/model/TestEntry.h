@@ -17,7 +17,7 @@ public:
     {
         QList<std::pair<QString, QString>> pairs;
         for (qsizetype i = 0; i < ParameterCount(); ++i)
-            pairs.append({ParameterName(i), RawValue(i)});
+            pairs.append({ParameterName(i).toString(), RawValue(i).toString()});
         return pairs;
     }
 };
