@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <map>
 #include <memory>
 #include <typeinfo>
 
@@ -23,115 +22,134 @@ void TInnoScript::AddItem(const TInnoSectionListItem *AItem)
         AddItems({AItem});
 }
 
+namespace {
+
+// The script cut at its headers: the lines before the first header, then one segment per
+// header with the body lines up to the next one. Inserting into a segment moves only that
+// segment's lines.
+struct TSegment
+{
+    bool IsPreamble = false;
+    QString Header;
+    QList<QString> Body;
+    qsizetype FirstText = -1; // first and last body line that is not blank
+    qsizetype LastText = -1;
+
+    qsizetype Size() const { return Body.size() + (IsPreamble ? 0 : 1); }
+
+    void Insert(qsizetype AIndex, const QString &AText)
+    {
+        Body.insert(AIndex, AText);
+        if (FirstText >= AIndex)
+            ++FirstText;
+        if (LastText >= AIndex)
+            ++LastText;
+        if (!TrimView(AText).isEmpty()) {
+            FirstText = FirstText < 0 ? AIndex : qMin(FirstText, AIndex);
+            LastText = qMax(LastText, AIndex);
+        }
+    }
+};
+
+QList<TSegment> Segments(const TLineList &AScript)
+{
+    QList<TSegment> segments;
+    segments.append(TSegment{true, {}, {}, -1, -1});
+    for (qsizetype i = 0; i < AScript.Count(); ++i) {
+        const QString &line = AScript[i];
+        if (IsSectionHeader(line)) {
+            segments.append(TSegment{false, line, {}, -1, -1});
+            continue;
+        }
+        segments.last().Insert(segments.last().Body.size(), line);
+    }
+    return segments;
+}
+
+// The trim of the whole text at the end of each step: trailing blank lines go, and the last
+// line loses its trailing blanks.
+void TrimEnd(QList<TSegment> &ASegments)
+{
+    while (!ASegments.isEmpty()) {
+        TSegment &last = ASegments.last();
+        while (!last.Body.isEmpty() && TrimView(last.Body.last()).isEmpty())
+            last.Body.removeLast();
+        if (!last.Body.isEmpty()) {
+            last.Body.last() = TrimRight(last.Body.last());
+            return;
+        }
+        if (!last.IsPreamble) {
+            last.Header = TrimRight(last.Header);
+            return;
+        }
+        return;
+    }
+}
+
+} // namespace
+
 // Adding an entry puts it after the last non-blank body line of its section (counting the
 // bodies of all occurrences from the first header) or appends a new section, then trims the
-// whole text. Done one entry at a time that is quadratic for a large paste; here every entry's
-// place is worked out on the original lines and the result is assembled once. Entries of one
-// section land one after the other, and the trimming each single step would do is replayed.
+// whole text. Done on the flat lines that is quadratic for a large paste; here every step
+// works on the segments between headers and the lines are assembled once at the end.
 void TInnoScript::AddItems(const QList<const TInnoSectionListItem *> &AItems)
 {
-    const qsizetype count = FScript.Count();
-    const TSectionIndex index = TSectionIndex::Build(FScript);
-
-    qsizetype lastContent = -1;
-    for (qsizetype i = count - 1; i >= 0 && lastContent < 0; --i) {
-        if (!TrimView(FScript[i]).isEmpty())
-            lastContent = i;
-    }
-
-    struct TPlacement
-    {
-        bool InTail = false;
-        qsizetype Gap = 0;      // original line the entries go before
-        qsizetype TailLast = 0; // index in the tail of the section's last line
-    };
-    QHash<QString, TPlacement> placements;
-    std::map<qsizetype, QList<QString>> inserts;
-    QList<QString> tail;
-    bool dropTrailingBlanks = false;
-    bool trimLastContent = false;
-
+    QList<TSegment> segments = Segments(FScript);
     for (const TInnoSectionListItem *item : AItems) {
         const QString section = item->GetSection();
-        const QString key = LowerAscii(section);
-        auto found = placements.find(key);
-        if (found == placements.end()) {
-            TPlacement placement;
-            TNumberedLines body;
-            const int header = SectionLines(section, FScript, index, body);
-            if (header >= 0) {
-                qsizetype first = -1, last = -1;
-                for (qsizetype b = 0; b < body.size(); ++b) {
-                    if (!TrimView(body[b].Text).isEmpty()) {
-                        if (first < 0)
-                            first = b;
-                        last = b;
-                    }
-                }
-                const qsizetype lines = first < 0 ? 0 : last - first + 1;
-                placement.Gap = qMin<qsizetype>(header + lines + 1, count);
-            } else {
-                placement.InTail = true;
-                tail.append(QString());
-                tail.append(section);
-                placement.TailLast = tail.size() - 1;
-            }
-            found = placements.insert(key, placement);
-        }
-
         const QString text = item->AsText();
-        if (found->InTail) {
-            tail.insert(found->TailLast + 1, text);
-            for (TPlacement &other : placements) {
-                if (other.InTail && other.TailLast > found->TailLast)
-                    ++other.TailLast;
+        qsizetype first = -1;
+        qsizetype offset = 0, firstText = -1, lastText = -1;
+        for (qsizetype s = 1; s < segments.size(); ++s) {
+            const TSegment &segment = segments[s];
+            if (!HeaderMatches(segment.Header, section))
+                continue;
+            if (first < 0)
+                first = s;
+            if (segment.FirstText >= 0) {
+                if (firstText < 0)
+                    firstText = offset + segment.FirstText;
+                lastText = offset + segment.LastText;
             }
-            ++found->TailLast;
+            offset += segment.Body.size();
+        }
+        if (first < 0) {
+            TSegment &last = segments.last();
+            last.Insert(last.Body.size(), QString());
+            segments.append(TSegment{false, section, {}, -1, -1});
+            segments.last().Insert(0, text);
         } else {
-            inserts[found->Gap].append(text);
+            // Line h + n + 1 of the script, counted from the section's first header.
+            qsizetype rest = (firstText < 0 ? 0 : lastText - firstText + 1) + 1;
+            qsizetype s = first;
+            while (rest > segments[s].Size() && s + 1 < segments.size()) {
+                rest -= segments[s].Size();
+                ++s;
+            }
+            TSegment &target = segments[s];
+            target.Insert(qMin(rest - 1, target.Body.size()), text);
         }
-
-        // The trim at the end of each single step: trailing blank lines go and the last line
-        // loses its trailing blanks.
-        if (!tail.isEmpty()) {
-            while (!tail.isEmpty() && TrimView(tail.last()).isEmpty())
-                tail.removeLast();
-            if (!tail.isEmpty())
-                tail.last() = TrimRight(tail.last());
-        }
-        if (tail.isEmpty()) {
-            dropTrailingBlanks = true;
-            const auto atEnd = inserts.find(lastContent + 1);
-            if (atEnd != inserts.end() && !atEnd->second.isEmpty())
-                atEnd->second.last() = TrimRight(atEnd->second.last());
-            else
-                trimLastContent = true;
-        }
+        TrimEnd(segments);
     }
 
     QList<QString> result;
-    result.reserve(count + AItems.size() + 2 * placements.size());
-    for (qsizetype i = 0; i <= count; ++i) {
-        const auto block = inserts.find(i);
-        if (block != inserts.end())
-            result.append(block->second);
-        if (i == count || (dropTrailingBlanks && i > lastContent))
-            continue;
-        result.append(i == lastContent && trimLastContent ? TrimRight(FScript[i]) : FScript[i]);
+    result.reserve(FScript.Count() + AItems.size() + 2);
+    for (const TSegment &segment : std::as_const(segments)) {
+        if (!segment.IsPreamble)
+            result.append(segment.Header);
+        result.append(segment.Body);
     }
-    result.append(tail);
-
-    // The trim at the start, which the first step already does and no later step undoes.
+    // The trim at the start, which the first step does and no later step undoes.
     qsizetype leading = 0;
     while (leading < result.size() && TrimView(result[leading]).isEmpty())
         ++leading;
     result.remove(0, leading);
     if (!result.isEmpty()) {
-        QString &first = result.first();
+        QString &firstLine = result.first();
         qsizetype blanks = 0;
-        while (blanks < first.size() && first[blanks].unicode() <= 0x20)
+        while (blanks < firstLine.size() && firstLine[blanks].unicode() <= 0x20)
             ++blanks;
-        first.remove(0, blanks);
+        firstLine.remove(0, blanks);
     }
     FScript.Assign(std::move(result));
 }

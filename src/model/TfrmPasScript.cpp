@@ -165,7 +165,7 @@ QString UpperAscii(QStringView AText)
     return result;
 }
 
-// Copy as Delphi defines it: an index below 1 starts at the first character without
+// Copy as the script language defines it: an index below 1 starts at the first character without
 // shortening the count, one past the end gives "", and the count is clipped to what is there.
 QString PascalCopy(const QString &AText, qint64 AIndex, qint64 ACount)
 {
