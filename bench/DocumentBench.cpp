@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -205,3 +207,18 @@ void BM_AsText(benchmark::State &state)
 BENCHMARK(BM_AsText)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Large blocks would otherwise come and go through mmap, and on a virtual machine the page
+// faults of fresh memory swamp the work being measured (and depend on what ran before). Keep
+// every block on the heap and the heap from shrinking, for the floors and for us alike.
+int main(int argc, char **argv)
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

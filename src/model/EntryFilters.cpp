@@ -7,22 +7,30 @@ namespace Kestrin {
 
 bool HasRequiredParameters(QStringView ALine, std::initializer_list<QStringView> ARequired)
 {
-    if (IsCommentLine(ALine))
+    if (ARequired.size() == 0 || IsCommentLine(ALine))
         return false;
-    for (const QStringView required : ARequired) {
-        bool found = false;
-        qsizetype start = 0;
-        while (!found && start <= ALine.size()) {
-            qsizetype end = ALine.indexOf(u';', start);
-            if (end < 0)
-                end = ALine.size();
-            found = StartsWithAsciiCI(TrimView(ALine.sliced(start, end - start)), required);
-            start = end + 1;
+    // One bit per required name, set when a piece begins with it.
+    unsigned found = 0;
+    const unsigned all = (1u << ARequired.size()) - 1;
+    const char16_t *data = ALine.utf16();
+    const qsizetype size = ALine.size();
+    qsizetype start = 0;
+    while (start <= size && found != all) {
+        while (start < size && data[start] <= u' ')
+            ++start;
+        qsizetype end = start;
+        while (end < size && data[end] != u';')
+            ++end;
+        const QStringView piece = ALine.sliced(start, end - start);
+        unsigned bit = 1;
+        for (const QStringView required : ARequired) {
+            if (!(found & bit) && StartsWithAsciiCI(piece, required))
+                found |= bit;
+            bit <<= 1;
         }
-        if (!found)
-            return false;
+        start = end + 1;
     }
-    return ARequired.size() > 0;
+    return found == all;
 }
 
 bool IsTypesEntry(QStringView ALine)

@@ -4,6 +4,8 @@
 #include "model/SectionEntries.h"
 #include "model/TInnoSectionList.h"
 
+#include <new>
+
 namespace Kestrin {
 
 class TIniFile;
@@ -15,6 +17,11 @@ class TInnoTypedSectionList : public TBase
 public:
     using TBase::TBase;
     TInnoSectionListItem *CreateItem() const override { return new TEntry(); }
+    TInnoSectionListItem *ConstructItem(void *AMemory) const override
+    {
+        return new (AMemory) TEntry();
+    }
+    std::size_t ItemSize() const override { return sizeof(TEntry); }
     QString GetSection() const override { return TEntry::SectionHeader(); }
     bool IsEntryLine(QStringView ALine) const override { return AFilter(ALine); }
     TEntry *operator[](qsizetype AIndex) const { return static_cast<TEntry *>(this->ItemAt(AIndex)); }

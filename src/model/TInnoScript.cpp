@@ -40,9 +40,11 @@ TInnoScript::TInnoScript()
 
 TInnoScript::~TInnoScript()
 {
-    // The lists clear their links as they go; nobody is to hear of that.
+    // The lines go first, links and all, so that the lists need not unlink their entries one
+    // by one; nobody is to hear of it.
     FScript.OnChange = nullptr;
     FOnChange = nullptr;
+    FScript.Clear();
 }
 
 void TInnoScript::ScriptChanged()

@@ -19,18 +19,24 @@ TInnoSectionList::~TInnoSectionList()
 
 void TInnoSectionList::Clear()
 {
-    if (FOwnsItems) {
-        for (TInnoSectionListItem *item : std::as_const(FItems)) {
-            // A line must never link to a destroyed entry.
-            if (FScript) {
-                const qsizetype line = FScript->IndexOfLink(item);
-                if (line >= 0)
-                    FScript->SetLink(line, nullptr);
-            }
-            delete item;
+    for (TInnoSectionListItem *item : std::as_const(FItems)) {
+        const bool external = !FExternal.isEmpty() && FExternal.contains(item);
+        if (external && !FOwnsItems)
+            continue;
+        // A line must never link to a destroyed entry.
+        if (FScript) {
+            const qsizetype line = FScript->IndexOfLink(item);
+            if (line >= 0)
+                FScript->SetLink(line, nullptr);
         }
+        if (external)
+            delete item;
+        else
+            item->~TInnoSectionListItem();
     }
     FItems.clear();
+    FExternal.clear();
+    FArena.release();
 }
 
 qsizetype TInnoSectionList::IndexOf(const TInnoSectionListItem *AItem) const
@@ -40,9 +46,10 @@ qsizetype TInnoSectionList::IndexOf(const TInnoSectionListItem *AItem) const
 
 TInnoSectionListItem *TInnoSectionList::AddItem(int ALine)
 {
-    TInnoSectionListItem *item = CreateItem();
+    TInnoSectionListItem *item =
+        ConstructItem(FArena.allocate(ItemSize(), alignof(std::max_align_t)));
     item->SetLine(ALine);
-    Append(item);
+    FItems.append(item);
     item->SetOnChange([this](TInnoSectionListItem *ASender) { ItemChanged(ASender); });
     return item;
 }
@@ -50,6 +57,7 @@ TInnoSectionListItem *TInnoSectionList::AddItem(int ALine)
 void TInnoSectionList::Append(TInnoSectionListItem *AItem)
 {
     FItems.append(AItem);
+    FExternal.insert(AItem);
 }
 
 void TInnoSectionList::MoveItemUp(TInnoSectionListItem *AItem)
@@ -138,9 +146,20 @@ void TInnoSectionList::Refresh(const TSectionIndex &AIndex)
     Clear();
     if (!FScript)
         return;
-    TNumberedLines body;
-    FStartLine = SectionLines(GetSection(), *FScript, AIndex, body);
-    Populate(body);
+    // The body lines are read straight from the script rather than collected first.
+    FStartLine = -1;
+    const QString section = GetSection();
+    for (qsizetype h = 0; h < AIndex.Headers.size(); ++h) {
+        const int header = AIndex.Headers[h];
+        if (!HeaderMatches((*FScript)[header], section))
+            continue;
+        if (FStartLine < 0)
+            FStartLine = header;
+        const qsizetype end =
+            h + 1 < AIndex.Headers.size() ? AIndex.Headers[h + 1] : FScript->Count();
+        for (qsizetype i = header + 1; i < end; ++i)
+            PopulateLine(int(i), (*FScript)[i]);
+    }
 }
 
 int TInnoSectionList::SectionStrings(QStringView ASection, TNumberedLines &AStrings) const
@@ -150,14 +169,18 @@ int TInnoSectionList::SectionStrings(QStringView ASection, TNumberedLines &AStri
 
 void TInnoSectionList::Populate(const TNumberedLines &AStrings)
 {
-    for (const TNumberedLine &line : AStrings) {
-        if (!IsEntryLine(line.Text))
-            continue;
-        TInnoSectionListItem *item = AddItem(line.Number - 1);
-        item->SetAsText(line.Text);
-        if (FScript)
-            FScript->SetLink(line.Number - 1, item);
-    }
+    for (const TNumberedLine &line : AStrings)
+        PopulateLine(line.Number - 1, line.Text);
+}
+
+void TInnoSectionList::PopulateLine(int ALine, const QString &AText)
+{
+    if (!IsEntryLine(AText))
+        return;
+    TInnoSectionListItem *item = AddItem(ALine);
+    item->SetAsText(AText);
+    if (FScript)
+        FScript->SetLink(ALine, item);
 }
 
 void TInnoSectionList::ItemChanged(TInnoSectionListItem *ASender)

@@ -3,7 +3,10 @@
 #include "model/ScriptHelpers.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
+
+#include <memory_resource>
 
 namespace Kestrin {
 
@@ -23,6 +26,9 @@ public:
     TInnoSectionList &operator=(const TInnoSectionList &) = delete;
 
     virtual TInnoSectionListItem *CreateItem() const = 0;
+    // Builds an entry of the list's class in AMemory, which holds ItemSize() bytes.
+    virtual TInnoSectionListItem *ConstructItem(void *AMemory) const = 0;
+    virtual std::size_t ItemSize() const = 0;
     virtual QString GetSection() const = 0;
     // The entry filter of the section.
     virtual bool IsEntryLine(QStringView ALine) const = 0;
@@ -63,10 +69,17 @@ public:
     void ItemChanged(TInnoSectionListItem *ASender);
 
 private:
+    void PopulateLine(int ALine, const QString &AText);
+
     TLineList *FScript;
     int FStartLine = -1;
     bool FOwnsItems;
     QList<TInnoSectionListItem *> FItems;
+    // Entries made by AddItem live in the arena until the next Clear: a refresh of tens of
+    // thousands of entries then costs a few block allocations instead of one per entry.
+    std::pmr::monotonic_buffer_resource FArena;
+    // Entries appended from outside; only these are deleted one by one (when owned).
+    QSet<const TInnoSectionListItem *> FExternal;
 };
 
 // Lists whose entries have the common parameters, flags and version pairs.

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace Kestrin {
 
 namespace {
@@ -38,7 +40,7 @@ void TInnoSectionListItem::StoreRaw(QStringView AName, QStringView ARawValue)
 
     // Rebuilt in composed form, so the entry's line text usually comes for free afterwards.
     QString text;
-    QList<TParameter> values;
+    QVarLengthArray<TParameter, 5> values;
     values.reserve(FValues.size() + 1);
     bool composed = true;
     const auto append = [&](QStringView AParamName, QStringView AValue) {
@@ -100,9 +102,9 @@ void TInnoSectionListItem::SetAsText(const QString &AValue)
     const auto find = [&](QStringView AName) -> qsizetype {
         return hashed ? index.value(LowerAscii(AName), -1) : IndexOf(AName);
     };
-    const auto storePiece = [&](qsizetype AStart, qsizetype AEnd) {
+    const auto storePiece = [&](qsizetype AStart, qsizetype AEnd, qsizetype AColon) {
         const QStringView piece = line.sliced(AStart, AEnd - AStart);
-        const qsizetype colon = piece.indexOf(u':');
+        const qsizetype colon = AColon < 0 ? -1 : AColon - AStart;
         const QStringView name = TrimView(colon < 0 ? piece : piece.first(colon));
         const QStringView value = colon < 0 ? QStringView() : TrimView(piece.sliced(colon + 1));
         const qsizetype at = find(name);
@@ -132,19 +134,33 @@ void TInnoSectionListItem::SetAsText(const QString &AValue)
         FValues.append(parameter);
     };
 
+    // One pass: quotes toggle, a semicolon outside them ends a piece, and the first colon of a
+    // piece (quoted or not) ends its name. All three sort below letters, so most characters
+    // cost a single comparison.
     bool inQuotes = false;
     qsizetype start = 0;
+    qsizetype colon = -1;
     const char16_t *data = line.utf16();
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (data[i] == u'"') {
+    const qsizetype size = line.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i];
+        if (c > u';')
+            continue;
+        if (c == u'"') {
             inQuotes = !inQuotes;
-        } else if (data[i] == u';' && !inQuotes) {
-            storePiece(start, i);
+        } else if (c == u':') {
+            if (colon < 0)
+                colon = i;
+        } else if (c == u';' && !inQuotes) {
+            storePiece(start, i, colon);
             start = i + 1;
+            colon = -1;
         }
     }
-    storePiece(start, line.size());
-    FValues.removeIf([](const TParameter &AParameter) { return AParameter.ValueLength == 0; });
+    storePiece(start, size, colon);
+    FValues.erase(std::remove_if(FValues.begin(), FValues.end(),
+                                 [](const TParameter &AParameter) { return AParameter.ValueLength == 0; }),
+                  FValues.end());
 }
 
 QString TInnoSectionListItem::GetValue(QStringView AName) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QVarLengthArray>
 #include <QString>
 
 #include <functional>
@@ -90,7 +91,8 @@ private:
     // The parsed line, or after a change the composed parameters; shared with the script line
     // where it can be, so that an entry costs little more than its offsets.
     QString FText;
-    QList<TParameter> FValues;
+    // Most entries have a handful of parameters: kept inside the entry, one allocation each.
+    QVarLengthArray<TParameter, 5> FValues;
     // FText is exactly what GetAsText would compose, so composing is free.
     bool FComposed = false;
     mutable qsizetype FLinkHint = -1;
