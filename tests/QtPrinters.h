@@ -9,3 +9,4 @@ inline void PrintTo(const QString &AText, std::ostream *AStream)
 {
     *AStream << '"' << AText.toStdString() << '"';
 }
+

@@ -1,6 +1,7 @@
 #include "model/TInnoScript.h"
 
 #include "model/TInnoSectionListItem.h"
+#include "model/TfrmPasScript.h"
 #include "platform/CodePage.h"
 #include "platform/StringUtils.h"
 
@@ -349,6 +350,9 @@ QString TInnoScript::ParseStrConstants(const QString &AStr)
 void TInnoScript::GetIncludes(TNumberedLines &AIncludes) const
 {
     AIncludes.clear();
+    const QString sourceDir =
+        FFilename.isEmpty() ? QDir::currentPath() : QFileInfo(FFilename).absolutePath();
+    const TIncludePathContext context{sourceDir, FInnoSetupDir};
     for (qsizetype i = 0; i < FScript.Count(); ++i) {
         const QStringView trimmed = TrimView(FScript[i]);
         if (!StartsWithAsciiCI(trimmed, u"#include "))
@@ -363,6 +367,10 @@ void TInnoScript::GetIncludes(TNumberedLines &AIncludes) const
             argument = QLatin1Char('"') + ScriptPathToHost(path.toString(), QDir::currentPath()) +
                        QLatin1Char('"');
         }
+        const QString resolved = ResolveIncludePath(argument, context);
+        // An evaluated expression may mix in Windows separators ("inc\a.iss").
+        if (resolved != argument)
+            argument = ScriptPathToHost(resolved, sourceDir);
         AIncludes.append(TNumberedLine{argument, int(i)});
     }
 }

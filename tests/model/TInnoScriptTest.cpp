@@ -190,22 +190,20 @@ TEST_F(ScriptTest, Includes)
     const QString main =
         WriteFile(QStringLiteral("main.iss"),
                   "[Setup]\r\n#include \"inc\\common.iss\"\r\n  #INCLUDE <inc/common.iss>\r\n"
-                  "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n");
+                  "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n#include bogus(\r\n");
     ASSERT_TRUE(Script.LoadFromFile(main).IsOk());
     EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
 
     TNumberedLines includes;
     Script.GetIncludes(includes);
-    const QString quoted =
-        QLatin1Char('"') +
-        QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("inc/common.iss"))) +
-        QLatin1Char('"');
-    EXPECT_EQ(
-        includes,
-        (TNumberedLines{{quoted, 1}, {quoted, 2}, {"AddBackslash(SourcePath) + \"x.iss\"", 3}}));
-    EXPECT_EQ(Script.IncludesFileFromLine(3), quoted);
+    // Quoted paths come back resolved and unquoted; expressions evaluated; anything else as
+    // written.
+    const QString common =
+        QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("inc/common.iss")));
+    const QString x = QDir::current().absoluteFilePath(QStringLiteral("x.iss"));
+    EXPECT_EQ(includes, (TNumberedLines{{common, 1}, {common, 2}, {x, 3}, {"bogus(", 5}}));
+    EXPECT_EQ(Script.IncludesFileFromLine(3), common);
     EXPECT_EQ(Script.IncludesFileFromLine(1), QString());
-    EXPECT_TRUE(QFileInfo::exists(quoted.mid(1, quoted.size() - 2)));
 }
 
 TEST_F(ScriptTest, LoadingMarksChangedAndSavingRoundTrips)

@@ -21,3 +21,15 @@ public:
         return pairs;
     }
 };
+
+#include "model/ScriptHelpers.h"
+
+#include <ostream>
+
+namespace Kestrin {
+// Shows numbered lines as text in failure messages.
+inline void PrintTo(const TNumberedLine &ALine, std::ostream *AStream)
+{
+    *AStream << ALine.Number << ":\"" << ALine.Text.toStdString() << '"';
+}
+} // namespace Kestrin
