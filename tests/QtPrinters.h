@@ -9,4 +9,3 @@ inline void PrintTo(const QString &AText, std::ostream *AStream)
 {
     *AStream << '"' << AText.toStdString() << '"';
 }
-

@@ -61,7 +61,8 @@ int SectionLines(QStringView ASection, const TLineList &AScript, const TSectionI
             continue;
         if (first < 0)
             first = header;
-        const qsizetype end = h + 1 < AIndex.Headers.size() ? AIndex.Headers[h + 1] : AScript.Count();
+        const qsizetype end =
+            h + 1 < AIndex.Headers.size() ? AIndex.Headers[h + 1] : AScript.Count();
         for (qsizetype i = header + 1; i < end; ++i)
             AStrings.append(TNumberedLine{AScript[i], int(i + 1)});
     }

@@ -7,9 +7,15 @@
 
 namespace Kestrin {
 
-#define KESTRIN_ENTRY_SECTION(Header)                                                            \
-    static QString SectionHeader() { return QStringLiteral(Header); }                                  \
-    QString GetSection() const override { return SectionHeader(); }
+#define KESTRIN_ENTRY_SECTION(Header)                                                              \
+    static QString SectionHeader()                                                                 \
+    {                                                                                              \
+        return QStringLiteral(Header);                                                             \
+    }                                                                                              \
+    QString GetSection() const override                                                            \
+    {                                                                                              \
+        return SectionHeader();                                                                    \
+    }
 
 class TInnoScriptType : public TInnoCommonSectionItem
 {

@@ -44,8 +44,8 @@ bool SourceExists(const QString &AHostPath)
     if (!pattern.contains(u'*') && !pattern.contains(u'?'))
         return false;
     const QDir dir = info.dir();
-    return !dir.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                         QDir::System)
+    return !dir.entryList({pattern},
+                          QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
                 .isEmpty();
 }
 

@@ -24,7 +24,10 @@ public:
     std::size_t ItemSize() const override { return sizeof(TEntry); }
     QString GetSection() const override { return TEntry::SectionHeader(); }
     bool IsEntryLine(QStringView ALine) const override { return AFilter(ALine); }
-    TEntry *operator[](qsizetype AIndex) const { return static_cast<TEntry *>(this->ItemAt(AIndex)); }
+    TEntry *operator[](qsizetype AIndex) const
+    {
+        return static_cast<TEntry *>(this->ItemAt(AIndex));
+    }
 };
 
 using TInnoScriptTypes =
@@ -37,18 +40,16 @@ using TInnoScriptDirs =
     TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptDir, IsDirsEntry>;
 using TInnoScriptIcons =
     TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptIcon, IsIconsEntry>;
-using TInnoScriptRegistryEntries =
-    TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptRegistryEntry,
-                          IsRegistryEntry>;
+using TInnoScriptRegistryEntries = TInnoTypedSectionList<TInnoCommonSectionComponentTaskList,
+                                                         TInnoScriptRegistryEntry, IsRegistryEntry>;
 using TInnoScriptInstallDeleteActions =
     TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptInstallDeleteAction,
                           IsDeleteEntry>;
 using TInnoScriptUninstallDeleteActions =
     TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptUninstallDeleteAction,
                           IsDeleteEntry>;
-using TInnoScriptInstallRunActions =
-    TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptInstallRunAction,
-                          IsRunEntry>;
+using TInnoScriptInstallRunActions = TInnoTypedSectionList<TInnoCommonSectionComponentTaskList,
+                                                           TInnoScriptInstallRunAction, IsRunEntry>;
 using TInnoScriptUninstallRunActions =
     TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptUninstallRunAction,
                           IsRunEntry>;
@@ -72,9 +73,8 @@ public:
     void PopulateNames(QList<QString> &AStrings);
 };
 
-class TInnoScriptFiles
-    : public TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptFile,
-                                   IsFilesEntry>
+class TInnoScriptFiles : public TInnoTypedSectionList<TInnoCommonSectionComponentTaskList,
+                                                      TInnoScriptFile, IsFilesEntry>
 {
 public:
     using TInnoTypedSectionList::TInnoTypedSectionList;
@@ -87,9 +87,8 @@ public:
                 const QString &ABaseDir) const;
 };
 
-class TInnoScriptIniEntries
-    : public TInnoTypedSectionList<TInnoCommonSectionComponentTaskList, TInnoScriptIniEntry,
-                                   IsIniEntry>
+class TInnoScriptIniEntries : public TInnoTypedSectionList<TInnoCommonSectionComponentTaskList,
+                                                           TInnoScriptIniEntry, IsIniEntry>
 {
 public:
     using TInnoTypedSectionList::TInnoTypedSectionList;

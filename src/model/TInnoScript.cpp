@@ -17,24 +17,24 @@ const QString SettingsSection = QStringLiteral("[kestrin_settings]");
 } // namespace
 
 TInnoScript::TInnoScript()
-    : FMessages(std::make_unique<TInnoScriptStandardMessages>(&FScript))
-    , FCustomMessages(std::make_unique<TInnoScriptCustomMessages>(&FScript))
-    , FScriptFiles(std::make_unique<TInnoScriptFiles>(&FScript))
-    , FLanguages(std::make_unique<TInnoScriptLanguages>(&FScript))
-    , FTypes(std::make_unique<TInnoScriptTypes>(&FScript))
-    , FComponents(std::make_unique<TInnoScriptComponents>(&FScript))
-    , FTasks(std::make_unique<TInnoScriptTasks>(&FScript))
-    , FIcons(std::make_unique<TInnoScriptIcons>(&FScript))
-    , FIniEntries(std::make_unique<TInnoScriptIniEntries>(&FScript))
-    , FRegistryEntries(std::make_unique<TInnoScriptRegistryEntries>(&FScript))
-    , FScriptDirs(std::make_unique<TInnoScriptDirs>(&FScript))
-    , FInstallDeleteActions(std::make_unique<TInnoScriptInstallDeleteActions>(&FScript))
-    , FUninstallDeleteActions(std::make_unique<TInnoScriptUninstallDeleteActions>(&FScript))
-    , FInstallRunActions(std::make_unique<TInnoScriptInstallRunActions>(&FScript))
-    , FUninstallRunActions(std::make_unique<TInnoScriptUninstallRunActions>(&FScript))
-    , FPreCompileActions(std::make_unique<TInnoScriptPreCompileActions>(&FScript))
-    , FPostCompileActions(std::make_unique<TInnoScriptPostCompileActions>(&FScript))
-    , FCodePage(&TCodePage::System())
+    : FMessages(std::make_unique<TInnoScriptStandardMessages>(&FScript)),
+      FCustomMessages(std::make_unique<TInnoScriptCustomMessages>(&FScript)),
+      FScriptFiles(std::make_unique<TInnoScriptFiles>(&FScript)),
+      FLanguages(std::make_unique<TInnoScriptLanguages>(&FScript)),
+      FTypes(std::make_unique<TInnoScriptTypes>(&FScript)),
+      FComponents(std::make_unique<TInnoScriptComponents>(&FScript)),
+      FTasks(std::make_unique<TInnoScriptTasks>(&FScript)),
+      FIcons(std::make_unique<TInnoScriptIcons>(&FScript)),
+      FIniEntries(std::make_unique<TInnoScriptIniEntries>(&FScript)),
+      FRegistryEntries(std::make_unique<TInnoScriptRegistryEntries>(&FScript)),
+      FScriptDirs(std::make_unique<TInnoScriptDirs>(&FScript)),
+      FInstallDeleteActions(std::make_unique<TInnoScriptInstallDeleteActions>(&FScript)),
+      FUninstallDeleteActions(std::make_unique<TInnoScriptUninstallDeleteActions>(&FScript)),
+      FInstallRunActions(std::make_unique<TInnoScriptInstallRunActions>(&FScript)),
+      FUninstallRunActions(std::make_unique<TInnoScriptUninstallRunActions>(&FScript)),
+      FPreCompileActions(std::make_unique<TInnoScriptPreCompileActions>(&FScript)),
+      FPostCompileActions(std::make_unique<TInnoScriptPostCompileActions>(&FScript)),
+      FCodePage(&TCodePage::System())
 {
     FScript.OnChange = [this] { ScriptChanged(); };
 }
@@ -83,9 +83,9 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
     FScript.Assign(std::move(text.Lines));
     FFilename = QFileInfo(AFileName).absoluteFilePath();
     RefreshLists({FScriptDirs.get(), FScriptFiles.get(), FIcons.get(), FIniEntries.get(),
-                  FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(),
-                  FComponents.get(), FTasks.get(), FTypes.get(), FInstallDeleteActions.get(),
-                  FInstallRunActions.get(), FUninstallDeleteActions.get()});
+                  FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(), FComponents.get(),
+                  FTasks.get(), FTypes.get(), FInstallDeleteActions.get(), FInstallRunActions.get(),
+                  FUninstallDeleteActions.get()});
     FUpdating = false;
     ScriptChanged();
     return TResult::Ok();
@@ -145,8 +145,8 @@ void TInnoScript::RefreshAll()
 {
     RefreshLists({FMessages.get(), FCustomMessages.get(), FScriptFiles.get(), FLanguages.get(),
                   FTypes.get(), FComponents.get(), FTasks.get(), FIcons.get(), FIniEntries.get(),
-                  FInstallRunActions.get(), FInstallDeleteActions.get(),
-                  FUninstallRunActions.get(), FUninstallDeleteActions.get()});
+                  FInstallRunActions.get(), FInstallDeleteActions.get(), FUninstallRunActions.get(),
+                  FUninstallDeleteActions.get()});
 }
 
 void TInnoScript::RefreshFilesAndDirs()

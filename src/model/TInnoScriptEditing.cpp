@@ -192,8 +192,7 @@ struct TPasteRule
     TEntryFactory Create;
 };
 
-template <typename TEntry>
-std::unique_ptr<TInnoSectionListItem> Make()
+template <typename TEntry> std::unique_ptr<TInnoSectionListItem> Make()
 {
     return std::make_unique<TEntry>();
 }

@@ -8,9 +8,10 @@
 namespace Kestrin {
 
 TInnoSectionList::TInnoSectionList(TLineList *AScript, bool AOwnsItems)
-    : FScript(AScript)
-    , FOwnsItems(AOwnsItems)
-{}
+    : FScript(AScript),
+      FOwnsItems(AOwnsItems)
+{
+}
 
 TInnoSectionList::~TInnoSectionList()
 {
@@ -209,13 +210,14 @@ bool TInnoCommonSectionList::IsCommonDelimitedProperty(QStringView AName, QStrin
     return true;
 }
 
-TInnoPropertyState TInnoCommonSectionList::CommonDelimitedPropertyState(
-    QStringView AName, QStringView AValue, QStringView ADelimiter) const
+TInnoPropertyState
+TInnoCommonSectionList::CommonDelimitedPropertyState(QStringView AName, QStringView AValue,
+                                                     QStringView ADelimiter) const
 {
     if (!IsCommonDelimitedProperty(AName, AValue, ADelimiter))
         return psBoth;
-    return static_cast<const TInnoCommonSectionItem *>(ItemAt(0))
-                   ->HasDelimitedProperty(AName, AValue, ADelimiter)
+    return static_cast<const TInnoCommonSectionItem *>(ItemAt(0))->HasDelimitedProperty(
+               AName, AValue, ADelimiter)
                ? psSelected
                : psUnselected;
 }
@@ -224,7 +226,8 @@ void TInnoCommonSectionList::AddDelimitedProperty(QStringView AName, const QStri
                                                   QStringView ADelimiter)
 {
     for (TInnoSectionListItem *item : Items())
-        static_cast<TInnoCommonSectionItem *>(item)->AddDelimitedProperty(AName, AValue, ADelimiter);
+        static_cast<TInnoCommonSectionItem *>(item)->AddDelimitedProperty(AName, AValue,
+                                                                          ADelimiter);
 }
 
 void TInnoCommonSectionList::RemoveDelimitedProperty(QStringView AName, QStringView AValue,

@@ -67,7 +67,9 @@ void TInnoSectionListItem::StoreRaw(QStringView AName, QStringView ARawValue)
     if (index < 0)
         append(AName, ARawValue);
     FText = std::move(text);
-    FValues = std::move(values);
+    // Copied, not moved: moving a QVarLengthArray that lives on the heap leaks in Qt 6.4.
+    FValues.clear();
+    FValues.append(values.constData(), values.size());
     FComposed = composed;
 }
 
@@ -158,9 +160,10 @@ void TInnoSectionListItem::SetAsText(const QString &AValue)
         }
     }
     storePiece(start, size, colon);
-    FValues.erase(std::remove_if(FValues.begin(), FValues.end(),
-                                 [](const TParameter &AParameter) { return AParameter.ValueLength == 0; }),
-                  FValues.end());
+    FValues.erase(
+        std::remove_if(FValues.begin(), FValues.end(),
+                       [](const TParameter &AParameter) { return AParameter.ValueLength == 0; }),
+        FValues.end());
 }
 
 QString TInnoSectionListItem::GetValue(QStringView AName) const

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <QList>
-#include <QVarLengthArray>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <functional>
 
 // A named property that is a view of one parameter: reading is GetValue, writing SetValue.
-#define KESTRIN_ENTRY_PROPERTY(Property, Parameter)                                              \
-    QString Property() const { return GetValue(u"" Parameter); }                                 \
-    void Set##Property(const QString &AValue) { SetValue(u"" Parameter, AValue); }
+#define KESTRIN_ENTRY_PROPERTY(Property, Parameter)                                                \
+    QString Property() const                                                                       \
+    {                                                                                              \
+        return GetValue(u"" Parameter);                                                            \
+    }                                                                                              \
+    void Set##Property(const QString &AValue)                                                      \
+    {                                                                                              \
+        SetValue(u"" Parameter, AValue);                                                           \
+    }
 
 namespace Kestrin {
 

@@ -61,14 +61,16 @@ QString HostToDosPath(const QString &AHostPath, const QString &APrefix)
     QString bestRoot;
     QChar bestDrive(u'z');
     const QDir devices(APrefix + QStringLiteral("/dosdevices"));
-    for (const QFileInfo &link : devices.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &link :
+         devices.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString name = link.fileName();
         if (name.size() != 2 || name[1] != QLatin1Char(':') || !name[0].isLetter())
             continue;
         const QString root = link.canonicalFilePath();
         if (root.isEmpty() || root == QStringLiteral("/"))
             continue;
-        if ((path == root || path.startsWith(root + QLatin1Char('/'))) && root.size() > bestRoot.size()) {
+        if ((path == root || path.startsWith(root + QLatin1Char('/'))) &&
+            root.size() > bestRoot.size()) {
             bestRoot = root;
             bestDrive = name[0].toUpper();
         }

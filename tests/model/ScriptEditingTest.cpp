@@ -15,7 +15,8 @@ class TText : public TClipboardText
 public:
     explicit TText(QString AText)
         : FText(std::move(AText))
-    {}
+    {
+    }
     QString Text() const override { return FText; }
 
 private:
@@ -70,7 +71,8 @@ TEST_F(EditingTest, AddItemPlacesEntriesAndTrims)
         {"no section", "[Setup]\nA=1\n", "[Setup]\r\nA=1\r\n\r\n[Files]\r\nSource: new.txt;\r\n"},
         {"empty script", "", "[Files]\r\nSource: new.txt;\r\n"},
         {"after the last entry", "[Files]\nSource: a\nSource: b\n\n\n[Run]\nFilename: x\n\n",
-         "[Files]\r\nSource: a\r\nSource: b\r\nSource: new.txt; \r\n\r\n\r\n[Run]\r\nFilename: x\r\n"},
+         "[Files]\r\nSource: a\r\nSource: b\r\nSource: new.txt; \r\n\r\n\r\n[Run]\r\nFilename: "
+         "x\r\n"},
         {"leading blank moves it up", "[Files]\n\nSource: a\n[Run]\n",
          "[Files]\r\n\r\nSource: new.txt; \r\nSource: a\r\n[Run]\r\n"},
     };
@@ -120,12 +122,14 @@ TEST_F(EditingTest, PasteKeys)
     SetText(QStringLiteral("[Setup]\nA=1\n"));
     Script.PasteFromClipboard(QStringLiteral("[installactions]"),
                               TText(QStringLiteral("Name: x; Type: files\nFilename: run.exe\n")));
-    Script.PasteFromClipboard(QStringLiteral("[components]"), TText(QStringLiteral("; Name: c\nName: main\n")));
+    Script.PasteFromClipboard(QStringLiteral("[components]"),
+                              TText(QStringLiteral("; Name: c\nName: main\n")));
     Script.PasteFromClipboard(QStringLiteral("[nonsense]"), TText(QStringLiteral("Name: z\n")));
     Script.PasteFromClipboard(QStringLiteral("[custommessages]"), TText(QString()));
     // Each entry was the script's last line when it was added, so it lost its trailing blank.
-    EXPECT_EQ(Text(), QStringLiteral("[Setup]\r\nA=1\r\n\r\n[InstallDelete]\r\nName: x; Type: files;\r\n\r\n"
-                                     "[Run]\r\nFilename: run.exe;\r\n\r\n[Components]\r\nName: main;\r\n"));
+    EXPECT_EQ(Text(), QStringLiteral(
+                          "[Setup]\r\nA=1\r\n\r\n[InstallDelete]\r\nName: x; Type: files;\r\n\r\n"
+                          "[Run]\r\nFilename: run.exe;\r\n\r\n[Components]\r\nName: main;\r\n"));
 }
 
 TEST_F(EditingTest, UpdateDeleteSwap)

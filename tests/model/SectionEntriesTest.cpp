@@ -126,7 +126,8 @@ TEST(SectionEntries, IniImportAndFilenames)
     const QString path = dir.filePath(QStringLiteral("app.ini"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("orphan=1\r\n[Main]\r\nPath=C:\\x;y\r\nnot a pair\r\n\r\n[Empty]\r\n[Other]\r\nK=\r\n");
+    file.write(
+        "orphan=1\r\n[Main]\r\nPath=C:\\x;y\r\nnot a pair\r\n\r\n[Empty]\r\n[Other]\r\nK=\r\n");
     file.close();
 
     QList<TInnoScriptIniEntry *> entries;
@@ -138,7 +139,8 @@ TEST(SectionEntries, IniImportAndFilenames)
     EXPECT_EQ(entries[1]->Key(), QStringLiteral("K"));
     qDeleteAll(entries);
     entries.clear();
-    EXPECT_FALSE(TInnoScriptIniEntries::Import(dir.filePath(QStringLiteral("none.ini")), entries).IsOk());
+    EXPECT_FALSE(
+        TInnoScriptIniEntries::Import(dir.filePath(QStringLiteral("none.ini")), entries).IsOk());
 
     TLineList script;
     script.SetText(u"[Ini]\nFilename: b.ini; Section: s\nFilename: A.ini; Section: s\n"

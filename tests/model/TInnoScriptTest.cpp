@@ -187,10 +187,10 @@ TEST_F(ScriptTest, Includes)
 {
     ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("inc")));
     WriteFile(QStringLiteral("inc/common.iss"), "; x\r\n");
-    const QString main =
-        WriteFile(QStringLiteral("main.iss"),
-                  "[Setup]\r\n#include \"inc\\common.iss\"\r\n  #INCLUDE <inc/common.iss>\r\n"
-                  "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n#include bogus(\r\n");
+    const QString main = WriteFile(
+        QStringLiteral("main.iss"),
+        "[Setup]\r\n#include \"inc\\common.iss\"\r\n  #INCLUDE <inc/common.iss>\r\n"
+        "#include AddBackslash(SourcePath) + \"x.iss\"\r\n#includex\r\n#include bogus(\r\n");
     ASSERT_TRUE(Script.LoadFromFile(main).IsOk());
     EXPECT_EQ(QDir::currentPath(), QDir(Dir.path()).canonicalPath());
 

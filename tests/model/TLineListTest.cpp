@@ -37,6 +37,28 @@ TEST(LineList, LinksFollowTheirLines)
     EXPECT_EQ(lines.Text(), QStringLiteral("y\r\na\r\nB\r\n"));
 }
 
+// Finding an entry's line survives inserts, deletes and exchanges around it.
+TEST(LineList, IndexOfLink)
+{
+    TLineList lines;
+    lines.SetText(u"a\nb\nc\nd");
+    TTestEntry b, d, unlinked;
+    lines.SetLink(1, &b);
+    lines.SetLink(3, &d);
+    EXPECT_EQ(lines.IndexOfLink(&d), 3);
+    lines.Insert(0, QStringLiteral("x"));
+    lines.InsertLines(0, {"y", "z"});
+    EXPECT_EQ(lines.IndexOfLink(&b), 4);
+    EXPECT_EQ(lines.IndexOfLink(&d), 6);
+    lines.Exchange(4, 6);
+    EXPECT_EQ(lines.IndexOfLink(&b), 6);
+    EXPECT_EQ(lines.IndexOfLink(&unlinked), -1);
+    lines.DeleteLinked({&b});
+    EXPECT_EQ(lines.IndexOfLink(&b), -1);
+    EXPECT_EQ(lines.IndexOfLink(&d), 4);
+    EXPECT_EQ(lines.ToStringList(), (QList<QString>{"y", "z", "x", "a", "d", "c"}));
+}
+
 TEST(LineList, NameValueAccess)
 {
     TLineList lines;

@@ -38,6 +38,28 @@ TEST(WinePaths, ScriptPathToHost)
             << qPrintable(c.Path);
 }
 
+TEST(WinePaths, HostToDosPath)
+{
+    QTemporaryDir prefix;
+    const QString p = prefix.path();
+    QDir(p).mkpath(QStringLiteral("dosdevices"));
+    QDir(p).mkpath(QStringLiteral("drive_c/users"));
+    QDir(p).mkpath(QStringLiteral("data"));
+    QFile::link(p + QStringLiteral("/drive_c"), p + QStringLiteral("/dosdevices/c:"));
+    QFile::link(QStringLiteral("/"), p + QStringLiteral("/dosdevices/z:"));
+    QFile::link(p + QStringLiteral("/data"), p + QStringLiteral("/dosdevices/e:"));
+    const QString canonical = QFileInfo(p).canonicalFilePath();
+
+    EXPECT_EQ(HostToDosPath(QStringLiteral("/home/u/a.iss"), p),
+              QStringLiteral("Z:\\home\\u\\a.iss"));
+    EXPECT_EQ(HostToDosPath(canonical + QStringLiteral("/drive_c/users/x"), p),
+              QStringLiteral("C:\\users\\x"));
+    EXPECT_EQ(HostToDosPath(canonical + QStringLiteral("/data"), p), QStringLiteral("E:\\"));
+    // The way back lands where it started.
+    EXPECT_EQ(ScriptPathToHost(QStringLiteral("E:\\f.txt"), QString(), p),
+              canonical + QStringLiteral("/data/f.txt"));
+}
+
 TEST(WinePaths, SystemDir)
 {
     QTemporaryDir prefix;

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *AData, size_t ASize)
     if (script.ScriptFiles().Count() > 0) {
         script.ScriptFiles().SetCommonValue(u"DestDir", QStringLiteral("{app}\\x y"));
         script.ScriptFiles().SetDelimitedPoperty(u"Flags", QStringLiteral("ignoreversion"), u" ",
-                                                  psSelected);
+                                                 psSelected);
         if (script.ScriptFiles().Count() > 1)
             script.SwapItems(script.ScriptFiles()[0], script.ScriptFiles()[1]);
         script.Script().Insert(0, QStringLiteral("; moved"));
