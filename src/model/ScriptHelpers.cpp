@@ -6,16 +6,30 @@
 
 namespace Kestrin {
 
+namespace {
+
+// The first character after leading blanks, or 0. Only the front of the line is read: these
+// checks run on every line of large scripts.
+char16_t FirstNonBlank(QStringView ALine)
+{
+    const char16_t *data = ALine.utf16();
+    for (qsizetype i = 0; i < ALine.size(); ++i) {
+        if (data[i] > u' ')
+            return data[i];
+    }
+    return 0;
+}
+
+} // namespace
+
 bool IsSectionHeader(QStringView ALine)
 {
-    const QStringView trimmed = TrimView(ALine);
-    return !trimmed.isEmpty() && trimmed.front() == u'[';
+    return FirstNonBlank(ALine) == u'[';
 }
 
 bool IsCommentLine(QStringView ALine)
 {
-    const QStringView trimmed = TrimView(ALine);
-    return !trimmed.isEmpty() && trimmed.front() == u';';
+    return FirstNonBlank(ALine) == u';';
 }
 
 bool HeaderMatches(QStringView AHeaderLine, QStringView ASection)

@@ -2,17 +2,6 @@
 
 namespace Kestrin {
 
-QStringView TrimView(QStringView AText)
-{
-    qsizetype begin = 0;
-    qsizetype end = AText.size();
-    while (begin < end && AText[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && AText[end - 1].unicode() <= 0x20)
-        --end;
-    return AText.sliced(begin, end - begin);
-}
-
 QString Trim(const QString &AText)
 {
     const QStringView trimmed = TrimView(AText);
@@ -27,19 +16,6 @@ QString TrimRight(const QString &AText)
     while (end > 0 && AText[end - 1].unicode() <= 0x20)
         --end;
     return end == AText.size() ? AText : AText.left(end);
-}
-
-bool SameTextAscii(QStringView A, QStringView B)
-{
-    if (A.size() != B.size())
-        return false;
-    const char16_t *a = A.utf16();
-    const char16_t *b = B.utf16();
-    for (qsizetype i = 0; i < A.size(); ++i) {
-        if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 bool StartsWithAsciiCI(QStringView AText, QStringView APrefix)

@@ -8,16 +8,37 @@
 // and names compare with ASCII letters folded only, whatever the locale.
 namespace Kestrin {
 
-QStringView TrimView(QStringView AText);
-QString Trim(const QString &AText);
-QString TrimRight(const QString &AText);
-
 inline char16_t AsciiLower(char16_t c)
 {
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
-bool SameTextAscii(QStringView A, QStringView B);
+inline QStringView TrimView(QStringView AText)
+{
+    qsizetype begin = 0;
+    qsizetype end = AText.size();
+    while (begin < end && AText[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && AText[end - 1].unicode() <= 0x20)
+        --end;
+    return AText.sliced(begin, end - begin);
+}
+QString Trim(const QString &AText);
+QString TrimRight(const QString &AText);
+
+
+inline bool SameTextAscii(QStringView A, QStringView B)
+{
+    if (A.size() != B.size())
+        return false;
+    const char16_t *a = A.utf16();
+    const char16_t *b = B.utf16();
+    for (qsizetype i = 0; i < A.size(); ++i) {
+        if (a[i] != b[i] && AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
 bool StartsWithAsciiCI(QStringView AText, QStringView APrefix);
 QString LowerAscii(QStringView AText);
 
