@@ -9,18 +9,12 @@ namespace Kestrin {
 class TInnoCommonSectionItem : public TInnoSectionListItem
 {
 public:
-    QString MinVersion() const { return GetValue(u"MinVersion"); }
-    void SetMinVersion(const QString &AValue) { SetValue(u"MinVersion", AValue); }
-    QString OnlyBelowVersion() const { return GetValue(u"OnlyBelowVersion"); }
-    void SetOnlyBelowVersion(const QString &AValue) { SetValue(u"OnlyBelowVersion", AValue); }
-    QString BeforeInstall() const { return GetValue(u"BeforeInstall"); }
-    void SetBeforeInstall(const QString &AValue) { SetValue(u"BeforeInstall", AValue); }
-    QString AfterInstall() const { return GetValue(u"AfterInstall"); }
-    void SetAfterInstall(const QString &AValue) { SetValue(u"AfterInstall", AValue); }
-    QString Check() const { return GetValue(u"Check"); }
-    void SetCheck(const QString &AValue) { SetValue(u"Check", AValue); }
-    QString Language() const { return GetValue(u"Languages"); }
-    void SetLanguage(const QString &AValue) { SetValue(u"Languages", AValue); }
+    KESTRIN_ENTRY_PROPERTY(MinVersion, "MinVersion")
+    KESTRIN_ENTRY_PROPERTY(OnlyBelowVersion, "OnlyBelowVersion")
+    KESTRIN_ENTRY_PROPERTY(BeforeInstall, "BeforeInstall")
+    KESTRIN_ENTRY_PROPERTY(AfterInstall, "AfterInstall")
+    KESTRIN_ENTRY_PROPERTY(Check, "Check")
+    KESTRIN_ENTRY_PROPERTY(Language, "Languages")
 
     // Word lists; only the first character of ADelimiter is used, words compare
     // case-insensitively, and the list is stored raw in its joined form.
@@ -42,15 +36,13 @@ private:
 class TInnoCommonSectionComponentItem : public TInnoCommonSectionItem
 {
 public:
-    QString Components() const { return GetValue(u"Components"); }
-    void SetComponents(const QString &AValue) { SetValue(u"Components", AValue); }
+    KESTRIN_ENTRY_PROPERTY(Components, "Components")
 };
 
 class TInnoCommonSectionTaskItem : public TInnoCommonSectionItem
 {
 public:
-    QString Tasks() const { return GetValue(u"Tasks"); }
-    void SetTasks(const QString &AValue) { SetValue(u"Tasks", AValue); }
+    KESTRIN_ENTRY_PROPERTY(Tasks, "Tasks")
 };
 
 } // namespace Kestrin
