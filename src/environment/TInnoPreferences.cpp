@@ -5,6 +5,8 @@
 #include "platform/IniFile.h"
 #include "platform/StringUtils.h"
 
+#include <QFileInfo>
+
 namespace Kestrin {
 
 namespace {
@@ -21,7 +23,8 @@ constexpr qsizetype MaxRecentFiles = 10;
 TResult TInnoPreferences::LoadPreferences(const QString &AFile)
 {
     TIniFile ini;
-    TResult result = ini.Load(AFile);
+    // No file yet (first start): every value takes its default.
+    TResult result = QFileInfo::exists(AFile) ? ini.Load(AFile) : TResult::Ok();
     if (result)
         LoadFromIni(ini);
     return result;
@@ -30,7 +33,7 @@ TResult TInnoPreferences::LoadPreferences(const QString &AFile)
 TResult TInnoPreferences::SavePreferences(const QString &AFile) const
 {
     TIniFile ini;
-    TResult result = ini.Load(AFile);
+    TResult result = QFileInfo::exists(AFile) ? ini.Load(AFile) : TResult::Ok();
     if (!result)
         return result;
     SaveToIni(ini);

@@ -22,8 +22,6 @@ TResult TIniFile::Load(const QString &AFileName, const TCodePage &ACodePage)
     FCodePage = &ACodePage;
     FSections.clear();
     FEncoding = TTextEncoding::Utf8;
-    if (!QFileInfo::exists(AFileName))
-        return TResult::Ok();
     TDecodedText text;
     TResult result = ReadTextFile(AFileName, ACodePage, text);
     if (result) {

@@ -23,7 +23,6 @@ public:
         QString Value;
     };
 
-    // A missing file reads as empty.
     TResult Load(const QString &AFileName);
     TResult Load(const QString &AFileName, const TCodePage &ACodePage);
     void SetLines(const QList<QString> &ALines);
