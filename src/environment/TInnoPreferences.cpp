@@ -50,9 +50,9 @@ void TInnoPreferences::LoadFromIni(const TIniFile &AIni)
     TabIndent = AIni.ReadInteger(Settings, u"tab_indent", 2);
     TabsToSpaces = AIni.ReadBool(Settings, u"tabs_to_spaces", true);
     TabPosition = AIni.ReadString(Settings, u"tab_position", QStringLiteral("Below Script"));
-    InnoColorBackground = AIni.ReadInteger(InnoEditor, u"background", clWindow);
+    InnoColorBackground = AIni.ReadInteger(InnoEditor, u"background", WindowBackgroundColor);
     InnoColorActive = AIni.ReadInteger(InnoEditor, u"active_line", DefaultActiveLineColor);
-    PascalColorBackground = AIni.ReadInteger(PascalEditor, u"background", clWindow);
+    PascalColorBackground = AIni.ReadInteger(PascalEditor, u"background", WindowBackgroundColor);
     PascalColorActive = AIni.ReadInteger(PascalEditor, u"active_line", DefaultActiveLineColor);
     RecentFiles = FromCommaText(AIni.ReadString(Settings, u"recent_files"));
     StartupSection = AIni.ReadString(Settings, u"startup_section");

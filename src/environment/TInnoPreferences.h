@@ -9,10 +9,10 @@ namespace Kestrin {
 
 class TIniFile;
 
-// Colours as 32-bit values: 0x00BBGGRR, or 0xFF000000 plus a system colour index.
-using TColor = qint32;
-constexpr TColor clWindow = TColor(0xFF000005);
-constexpr TColor DefaultActiveLineColor = 16049113;
+// Colours are signed 32-bit values as the file stores them: 0x00BBGGRR, or 0xFF000000 plus a
+// system colour index (the window background is 0xFF000005, written -16777211).
+constexpr qint32 WindowBackgroundColor = qint32(0xFF000005);
+constexpr qint32 DefaultActiveLineColor = 16049113;
 
 // The user's preferences for the whole program, kept in settings.ini.
 class TInnoPreferences
@@ -29,10 +29,10 @@ public:
     bool ProxyBasicAuth = false;
     QString ProxyUsername;
     QString ProxyServer;
-    TColor InnoColorBackground = 0;
-    TColor PascalColorBackground = 0;
-    TColor InnoColorActive = 0;
-    TColor PascalColorActive = 0;
+    qint32 InnoColorBackground = 0;
+    qint32 PascalColorBackground = 0;
+    qint32 InnoColorActive = 0;
+    qint32 PascalColorActive = 0;
     int TabIndent = 0;
     bool TabsToSpaces = false;
     QString TabPosition;
