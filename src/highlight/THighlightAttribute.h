@@ -27,6 +27,7 @@ using TFontStyles = quint8;
 inline constexpr TFontStyles fsBold = 0x01;
 inline constexpr TFontStyles fsItalic = 0x02;
 inline constexpr TFontStyles fsUnderline = 0x04;
+inline constexpr TFontStyles fsStrikeOut = 0x08;
 
 // The roles an editor asks a highlighter for when it needs a style without a token.
 enum class THighlightRole { Comment, Identifier, Keyword, String, Whitespace, Symbol };

@@ -153,7 +153,15 @@ TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage)
         result.Encoding = little ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
                                QStringConverter::Flag::Stateless);
-        const QString text = decoder.decode(ABytes.sliced(2));
+        QString text = decoder.decode(ABytes.sliced(2));
+        // An unpaired surrogate is no character and has no UTF-8 form (and a low one could
+        // pass for a byte escape): it becomes U+FFFD, so what is saved reads back the same.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            else if (text[i].isSurrogate())
+                text[i] = QChar::ReplacementCharacter;
+        }
         result.Lines = SplitLines(text);
         return result;
     }

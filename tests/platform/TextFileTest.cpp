@@ -56,6 +56,8 @@ TEST(TextFile, DetectsEncodingAndSplitsLines)
          TTextEncoding::Utf16LE,
          {"a", "中"}},
         {"utf-16be", QByteArray("\xFE\xFF\0a\0\n\0b", 8), TTextEncoding::Utf16BE, {"a", "b"}},
+        {"utf-16, unpaired surrogates", QByteArray("\xFF\xFE\x81\xDC\x3D\xD8\x00\xDE\x00\xD8", 10),
+         TTextEncoding::Utf16LE, {QString::fromUtf16(u"\uFFFD\U0001F600\uFFFD")}},
         {"legacy", QByteArray("caf\xE9\r\n"), TTextEncoding::Ansi, {"café"}},
         {"nul bytes",
          QByteArray("a\0b\n", 4),
