@@ -1,0 +1,45 @@
+#pragma once
+
+#include <Qsci/qscilexercustom.h>
+
+#include <QHash>
+#include <QList>
+
+namespace Kestrin {
+
+class THighlightAttribute;
+class TScriptHighlighter;
+
+// Styles a QScintilla editor with the script highlighter: one editor style per attribute of
+// the script and code tokenizers, the [Code] state kept in each line's Scintilla line state.
+// The tokenizers know nothing of the editor; this is the only place that does.
+class TScriptLexerAdapter : public QsciLexerCustom
+{
+    Q_OBJECT
+
+public:
+    explicit TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent = nullptr);
+
+    const char *language() const override;
+    QString description(int AStyle) const override;
+    QColor defaultColor(int AStyle) const override;
+    QColor defaultPaper(int AStyle) const override;
+    QFont defaultFont(int AStyle) const override;
+    void styleText(int AStart, int AEnd) override;
+
+    // The editor style of an attribute (0, the default style, for none).
+    int StyleOf(const THighlightAttribute *AAttribute) const;
+    // Applies changed attribute colours and font styles to the editor.
+    void RefreshStyles();
+
+private:
+    // Styles whole lines from AFirstLine to ALastLine in one pass over their text; answers
+    // whether the [Code] state after the last line changed.
+    bool StyleLines(int AFirstLine, int ALastLine);
+
+    TScriptHighlighter &FHighlighter;
+    QList<THighlightAttribute *> FAttributes; // style = index + 1
+    QHash<const THighlightAttribute *, int> FStyles;
+};
+
+} // namespace Kestrin
