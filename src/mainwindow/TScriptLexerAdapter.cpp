@@ -50,6 +50,8 @@ TScriptLexerAdapter::TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObje
     FAttributes.append(FHighlighter.Code().GetAttributes());
     for (qsizetype i = 0; i < FAttributes.size(); ++i)
         FStyles.insert(FAttributes[i], int(i + 1));
+    for (auto &styles : FKindStyles)
+        styles.fill(-1);
 }
 
 const char *TScriptLexerAdapter::language() const
@@ -152,17 +154,29 @@ bool TScriptLexerAdapter::StyleLines(int AFirstLine, int ALastLine)
         while (lineEnd < bytes.size() && bytes[lineEnd] != '\n' && bytes[lineEnd] != '\r')
             ++lineEnd;
         const QString text = QString::fromUtf8(bytes.constData() + at, lineEnd - at);
+        // In an ASCII line a character is a byte; only other lines need their tokens measured.
+        const bool ascii = text.size() == lineEnd - at;
         FHighlighter.SetLine(text, line, inCode);
+        auto &kindStyles = FKindStyles[FHighlighter.IsCodeLine() ? 1 : 0];
         qsizetype styled = at;
         while (!FHighlighter.GetEol()) {
-            const int length = Utf8Length(FHighlighter.GetToken());
-            memset(out + styled, StyleOf(FHighlighter.GetTokenAttribute()),
-                   size_t(qMin<qsizetype>(length, lineEnd - styled)));
+            const QStringView token = FHighlighter.GetToken();
+            const int length = ascii ? int(token.size()) : Utf8Length(token);
+            const int kind = FHighlighter.GetTokenKind();
+            int style = kind >= 0 && kind < KindSlots ? kindStyles[size_t(kind)] : -1;
+            if (style < 0) {
+                style = StyleOf(FHighlighter.GetTokenAttribute());
+                if (kind >= 0 && kind < KindSlots)
+                    kindStyles[size_t(kind)] = style;
+            }
+            memset(out + styled, style, size_t(qMin<qsizetype>(length, lineEnd - styled)));
             styled += length;
             FHighlighter.Next();
         }
         inCode = FHighlighter.GetNextLineInCode();
-        scintilla->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, long(inCode));
+        // Setting a line state notifies the editor even when nothing changes; reading is cheap.
+        if (bool(scintilla->SendScintilla(QsciScintilla::SCI_GETLINESTATE, line) & 1) != inCode)
+            scintilla->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, long(inCode));
         at = lineEnd;
         if (at < bytes.size() && bytes[at] == '\r')
             ++at;

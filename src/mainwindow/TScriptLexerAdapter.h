@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QList>
 
+#include <array>
+
 namespace Kestrin {
 
 class THighlightAttribute;
@@ -40,6 +42,10 @@ private:
     TScriptHighlighter &FHighlighter;
     QList<THighlightAttribute *> FAttributes; // style = index + 1
     QHash<const THighlightAttribute *, int> FStyles;
+    // The style of each token kind of the script (0) and code (1) tokenizers, learnt on first
+    // sight: a token then costs an array read instead of a hash lookup.
+    static constexpr int KindSlots = 64;
+    std::array<std::array<int, KindSlots>, 2> FKindStyles;
 };
 
 } // namespace Kestrin
