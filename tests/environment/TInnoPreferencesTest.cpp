@@ -2,6 +2,7 @@
 
 #include "platform/DataProtection.h"
 #include "platform/IniFile.h"
+#include "platform/KnownFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,4 +175,14 @@ TEST_F(PreferencesTest, FailuresAndOddFiles)
     }
     EXPECT_EQ(Preferences.FontSize, 7);
     EXPECT_TRUE(Read().startsWith("\xFF\xFE"));
+}
+
+TEST(KnownFolders, UserDataFolder)
+{
+    qputenv("XDG_CONFIG_HOME", "/tmp/cfg/");
+    EXPECT_EQ(UserDataFolder(), QStringLiteral("/tmp/cfg/Kestrin/"));
+    qputenv("XDG_CONFIG_HOME", "relative/dir");
+    EXPECT_EQ(UserDataFolder(), QDir::homePath() + QStringLiteral("/.config/Kestrin/"));
+    qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(UserDataFolder(), QDir::homePath() + QStringLiteral("/.config/Kestrin/"));
 }
