@@ -1,6 +1,7 @@
 // Colouring the generated 100,000-line script in an offscreen QScintilla editor: the Inno
-// Setup lexer that Scintilla carries, our tokenizers through the lexer adapter, and the bare
-// tokenizers on the same text, in one run.
+// Setup lexer that Scintilla carries, our tokenizers through the lexer adapter, and the
+// editor's own floor. The bare tokenizers on the same text (HighlightBench.cpp) run in the
+// same program.
 
 #include "ScriptGenerator.h"
 
@@ -102,25 +103,6 @@ void BM_EditorStylingFloor(benchmark::State &state)
 }
 BENCHMARK(BM_EditorStylingFloor)->Unit(benchmark::kMillisecond);
 
-void BM_BareTokenizers(benchmark::State &state)
-{
-    const QString text = QString::fromUtf8(ScriptBytes());
-    const QList<QStringView> lines = TScriptHighlighter::SplitLines(text);
-    TScriptHighlighter highlighter;
-    for (auto _ : state) {
-        bool inCode = false;
-        qsizetype tokens = 0;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            highlighter.SetLine(lines[i], int(i), inCode);
-            inCode = highlighter.GetNextLineInCode();
-            for (; !highlighter.GetEol(); highlighter.Next())
-                ++tokens;
-        }
-        benchmark::DoNotOptimize(tokens);
-    }
-    state.SetItemsProcessed(state.iterations() * lines.size());
-}
-BENCHMARK(BM_BareTokenizers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Kestrin {
 QString UserDataFolder()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification says relative values are to be ignored.
+    // XDG has relative values ignored.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return QDir::cleanPath(config) + QStringLiteral("/Kestrin/");
