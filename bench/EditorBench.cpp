@@ -103,7 +103,6 @@ void BM_EditorStylingFloor(benchmark::State &state)
 }
 BENCHMARK(BM_EditorStylingFloor)->Unit(benchmark::kMillisecond);
 
-
 } // namespace
 
 int main(int argc, char **argv)

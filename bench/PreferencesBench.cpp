@@ -16,7 +16,8 @@ QByteArray SettingsFile(int ARecentFiles, int AUnknownSections)
 {
     QByteArray text = "[settings]\r\nfont_size=10\r\nrecent_files=";
     for (int i = 0; i < ARecentFiles; ++i)
-        text += (i ? "," : "") + QByteArray("\"/home/u/scripts/setup ") + QByteArray::number(i) + ".iss\"";
+        text += (i ? "," : "") + QByteArray("\"/home/u/scripts/setup ") + QByteArray::number(i) +
+                ".iss\"";
     text += "\r\n\r\n";
     for (int s = 0; s < AUnknownSections; ++s) {
         text += "[plugin" + QByteArray::number(s) + "]\r\n";
@@ -30,7 +31,8 @@ QByteArray SettingsFile(int ARecentFiles, int AUnknownSections)
 // Arguments: recent files, unknown sections.
 void BM_PreferencesLoadSave(benchmark::State &state)
 {
-    qputenv("XDG_DATA_HOME", QFile::encodeName(QDir::tempPath() + QStringLiteral("/kestrin-bench-data")));
+    qputenv("XDG_DATA_HOME",
+            QFile::encodeName(QDir::tempPath() + QStringLiteral("/kestrin-bench-data")));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("settings.ini"));
     const QByteArray content = SettingsFile(int(state.range(0)), int(state.range(1)));

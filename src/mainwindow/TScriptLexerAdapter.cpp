@@ -43,8 +43,8 @@ int Utf8Length(QStringView AText)
 } // namespace
 
 TScriptLexerAdapter::TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent)
-    : QsciLexerCustom(AParent)
-    , FHighlighter(AHighlighter)
+    : QsciLexerCustom(AParent),
+      FHighlighter(AHighlighter)
 {
     FAttributes = FHighlighter.Script().GetAttributes();
     FAttributes.append(FHighlighter.Code().GetAttributes());
@@ -132,9 +132,10 @@ bool TScriptLexerAdapter::StyleLines(int AFirstLine, int ALastLine)
 {
     QsciScintilla *scintilla = editor();
     const long start = scintilla->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, AFirstLine);
-    const long end = ALastLine + 1 < scintilla->SendScintilla(QsciScintilla::SCI_GETLINECOUNT)
-                         ? scintilla->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, ALastLine + 1)
-                         : scintilla->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    const long end =
+        ALastLine + 1 < scintilla->SendScintilla(QsciScintilla::SCI_GETLINECOUNT)
+            ? scintilla->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, ALastLine + 1)
+            : scintilla->SendScintilla(QsciScintilla::SCI_GETLENGTH);
     if (end <= start)
         return false;
     QByteArray bytes(end - start + 1, '\0');

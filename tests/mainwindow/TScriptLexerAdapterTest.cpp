@@ -31,15 +31,16 @@ private Q_SLOTS:
         QsciScintilla editor;
         TScriptLexerAdapter lexer(highlighter);
         editor.setLexer(&lexer);
-        editor.setText(QStringLiteral("[Setup]\n"
-                                      "AppName=\"中文名称\"; 注释\n"
-                                      "[Files]\n"
-                                      "Source: \"中文\\程序.exe\"; DestDir: {app}; Flags: ignoreversion\n"
-                                      "[Code]\n"
-                                      "function InitializeSetup(): Boolean;\n"
-                                      "begin Result := True; end;\n"
-                                      "[Run]\n"
-                                      "Filename: \"{app}\\x.exe\"\n"));
+        editor.setText(
+            QStringLiteral("[Setup]\n"
+                           "AppName=\"中文名称\"; 注释\n"
+                           "[Files]\n"
+                           "Source: \"中文\\程序.exe\"; DestDir: {app}; Flags: ignoreversion\n"
+                           "[Code]\n"
+                           "function InitializeSetup(): Boolean;\n"
+                           "begin Result := True; end;\n"
+                           "[Run]\n"
+                           "Filename: \"{app}\\x.exe\"\n"));
         editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
 
         TSynInnoSyn &script = highlighter.Script();
