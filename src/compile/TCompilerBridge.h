@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Kestrin {
+
+// How the bridge is started: under Wine for the real compiler, or any program that speaks the
+// same line protocol.
+struct TBridgeCommand
+{
+    QString Program;
+    QStringList Arguments;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+};
+
+// The Linux side of the bridge to the compiler library. One process is kept for the life of
+// the object and restarted when it has died. Not thread-safe: it is used on the compile thread.
+class TCompilerBridge
+{
+public:
+    // Answers 1 to abort the compile, as the library's callback would.
+    using TEventHandler = std::function<int(const QList<QString> &AEvent)>;
+
+    explicit TCompilerBridge(TBridgeCommand ACommand);
+    ~TCompilerBridge();
+    TCompilerBridge(const TCompilerBridge &) = delete;
+    TCompilerBridge &operator=(const TCompilerBridge &) = delete;
+
+    TResult Version(QString &ATitle, QString &AVersion);
+    // Compiles ALines (sent ahead, while the compiler reads them); every event goes to
+    // AOnEvent until the compiler's result, which goes to AResult. A cancel request
+    // (CompileCancelRequested) reaches the compiler even while it reports nothing.
+    TResult Compile(const QString &ASourceDir, const QStringList &AOptions,
+                    const QStringList &ALines, const TEventHandler &AOnEvent, int &AResult);
+
+private:
+    TResult EnsureStarted();
+    // The next line from the bridge; false when it died or AMsecs passed without one.
+    bool ReadLine(QList<QString> &AFields, int AMsecs);
+    TResult Died();
+
+    TBridgeCommand FCommand;
+    QProcess FProcess;
+    QByteArray FPending;
+};
+
+// The real bridge for a compiler folder: wine kestrin-isbridge.exe <folder>/ISCmplr.dll.
+TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &ACompilerDir,
+                                 const QString &AWinePrefix);
+
+} // namespace Kestrin
