@@ -1,5 +1,6 @@
 #include "model/TInnoScript.h"
 
+#include "compile/TCompileThread.h"
 #include "model/TInnoSectionListItem.h"
 #include "model/TfrmPasScript.h"
 #include "platform/CodePage.h"
@@ -384,6 +385,16 @@ QString TInnoScript::IncludesFileFromLine(int ALine) const
             return include.Text;
     }
     return {};
+}
+
+std::unique_ptr<TCompileThread> TInnoScript::Compile()
+{
+    return CreateCompileThread(
+        FFilename, FInnoSetupDir, FScript.ToStringList(),
+        [this](QObject *ASender, const QString &AMsg, int AProgress, int AMax) {
+            DoCompileProgress(ASender, AMsg, AProgress, AMax);
+        },
+        this);
 }
 
 void TInnoScript::DoCompileProgress(QObject *ASender, const QString &AMsg, int AProgress, int AMax)

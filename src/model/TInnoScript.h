@@ -17,6 +17,7 @@
 namespace Kestrin {
 
 class TCodePage;
+class TCompileThread;
 class TClipboardText;
 class TInnoSectionListItem;
 
@@ -126,6 +127,9 @@ public:
     void GetIncludes(TNumberedLines &AIncludes) const;
     QString IncludesFileFromLine(int ALine) const;
 
+    // A compile run of this document (a copy of its lines); the caller attaches its end handler
+    // and starts it.
+    std::unique_ptr<TCompileThread> Compile();
     void DoCompileProgress(QObject *ASender, const QString &AMsg, int AProgress, int AMax);
 
 private:

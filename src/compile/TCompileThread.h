@@ -1,0 +1,78 @@
+#pragma once
+
+#include "compile/TCompileProgress.h"
+#include "compile/TCompilerBridge.h"
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Kestrin {
+
+class TInnoScript;
+class TInnoScriptBaseCompileAction;
+
+// One compile run on its own thread: the script's pre-compile actions, the compiler through the
+// bridge, the post-compile actions. Everything it has to say goes out as progress reports, in
+// order, on the compile thread; "FINISHED" ends a run that was neither cancelled nor aborted.
+class TCompileThread : public QThread
+{
+public:
+    explicit TCompileThread(TCompileProgress ACallBack);
+    ~TCompileThread() override;
+
+    bool Cancelled() const { return FCancelled; }
+    bool Complete() const { return FComplete; }
+    int Line() const { return FLine; }
+    const QStringList &Script() const { return FScript; }
+    void SetScript(const QStringList &AScript) { FScript = AScript; }
+    const QString &Filename() const { return FFilename; }
+    void SetFilename(const QString &AFilename) { FFilename = AFilename; }
+    const QString &InnoSetupDir() const { return FInnoSetupDir; }
+    void SetInnoSetupDir(const QString &ADir) { FInnoSetupDir = ADir; }
+    TInnoScript *InnoScript() const { return FInnoScript; }
+    void SetInnoScript(TInnoScript *AScript) { FInnoScript = AScript; }
+    bool Unicode() const { return FUnicode; }
+    // How the bridge to the compiler in InnoSetupDir is started; by default under Wine.
+    void SetBridgeCommand(const TBridgeCommand &ACommand) { FBridgeCommand = ACommand; }
+
+    void Cancel() { FCancelled = true; }
+    void DoProgress(const QString &AMsg, int AProgress = -1, int AMax = -1);
+    // The run itself; QThread::run calls it, a console program may call it directly.
+    void Execute();
+
+protected:
+    void run() override { Execute(); }
+
+private:
+    // False when the action ended the run.
+    bool RunAction(const TInnoScriptBaseCompileAction &AAction);
+    int RunCaptured(const QString &AProgram, const QStringList &AArguments,
+                    const QString &AWorkingDir, QString &AOutput);
+    void LoadSignTools();
+
+    bool FCancelled = false;
+    int FLine = 0;
+    QStringList FScript;
+    TCompileProgress FOnProgress;
+    QString FFilename;
+    QString FInnoSetupDir;
+    bool FComplete = false;
+    TInnoScript *FInnoScript = nullptr;
+    bool FUnicode = true;
+    QStringList FSignTools;
+    std::optional<TBridgeCommand> FBridgeCommand;
+};
+
+// Clears the cancel request and prepares a run of the given document; the caller starts it.
+std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
+                                                    const QString &AInnoSetupDir,
+                                                    const QStringList &AScript,
+                                                    TCompileProgress ACallBack,
+                                                    TInnoScript *AInnoScript);
+
+} // namespace Kestrin

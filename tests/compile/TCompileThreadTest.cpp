@@ -1,0 +1,149 @@
+#include "compile/TCompileThread.h"
+#include "compile/TCompilerCallback.h"
+#include "model/TInnoScript.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Kestrin;
+
+namespace {
+
+class CompileRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        qputenv("WINEPREFIX", QFile::encodeName(Dir.filePath(QStringLiteral("prefix"))));
+        Write(QStringLiteral("transcript.txt"),
+              "VERSION\tInno Setup\t6.4.1\nCOMPILE\nLINES\nSUCCESS\t/out/setup.exe\nRESULT\t0\n");
+        Write(QStringLiteral("tool.sh"), "#!/bin/sh\necho \"tool $1\"\nexit ${2:-0}\n");
+        QFile::setPermissions(Dir.filePath(QStringLiteral("tool.sh")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void Write(const QString &AName, const QByteArray &AText)
+    {
+        QFile file(Dir.filePath(AName));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AText);
+    }
+
+    // Runs a compile of AScript on its own thread; the reports in order.
+    QList<QString> Run(const QString &AScript, bool *ACancelled = nullptr)
+    {
+        const QString path = Dir.filePath(QStringLiteral("setup.iss"));
+        Write(QStringLiteral("setup.iss"), AScript.toUtf8());
+        TInnoScript script;
+        EXPECT_TRUE(script.LoadFromFile(path).IsOk());
+        QList<QString> reports;
+        script.SetOnCompileProgress([&](QObject *, const QString &AMsg, int AProgress, int) {
+            if (AProgress < 0)
+                reports.append(AMsg);
+        });
+        std::unique_ptr<TCompileThread> thread = script.Compile();
+        TBridgeCommand bridge;
+        bridge.Program = QStringLiteral(KESTRIN_FAKE_BRIDGE);
+        bridge.Arguments = {Dir.filePath(QStringLiteral("transcript.txt"))};
+        thread->SetBridgeCommand(bridge);
+        thread->start();
+        thread->wait();
+        if (ACancelled)
+            *ACancelled = thread->Cancelled();
+        return reports;
+    }
+
+    QString Tool() const { return Dir.filePath(QStringLiteral("tool.sh")); }
+
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(CompileRunTest, WithoutActions)
+{
+    const QList<QString> reports = Run(QStringLiteral("[Setup]\nAppName=x\n"));
+    ASSERT_EQ(reports.size(), 8);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("编译已开始："))) << qPrintable(reports[0]);
+    EXPECT_EQ(reports.mid(1), (QList<QString>{"---", "正在编译脚本Inno Setup 6.4.1", "---",
+                                              "2 lines", "EXE=/out/setup.exe", "***", "FINISHED"}));
+}
+
+TEST_F(CompileRunTest, ActionsAroundTheCompiler)
+{
+    const QList<QString> reports = Run(
+        QStringLiteral(
+            "#define Word \"hello\"\n[Kestrin_PreCompile]\nName: \"%1\"; Parameters: \"{#Word}\"\n"
+            "[Kestrin_PostCompile]\nName: \"%1\"; Parameters: \"post 3\"\n")
+            .arg(Tool()));
+    const QList<QString> expectedStart{
+        "正在运行预编译操作...",  QStringLiteral("  ") + Tool() + QStringLiteral(" hello"),
+        "tool hello\n",           "tool hello\n",
+        "进程退出代码：0",        "---",
+        "--- 预编译操作结束 ---", "---"};
+    EXPECT_EQ(reports.first(expectedStart.size()), expectedStart);
+    const QList<QString> expectedEnd{"正在运行编译后操作...",
+                                     QStringLiteral("  ") + Tool(),
+                                     QStringLiteral("  ") + Tool() + QStringLiteral(" post 3"),
+                                     "tool post\n",
+                                     "tool post\n",
+                                     "进程退出代码：3",
+                                     "---",
+                                     "--- 编译后操作结束 ---",
+                                     "---",
+                                     "FINISHED"};
+    EXPECT_EQ(reports.last(expectedEnd.size()), expectedEnd);
+}
+
+TEST_F(CompileRunTest, AbortOnErrorStopsBeforeTheCompiler)
+{
+    bool cancelled = false;
+    const QList<QString> reports =
+        Run(QStringLiteral(
+                "[Kestrin_PreCompile]\nName: \"%1\"; Parameters: \"x 1\"; Flags: AbortOnError\n")
+                .arg(Tool()),
+            &cancelled);
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(reports.last(), QStringLiteral("进程退出代码：1"));
+    EXPECT_FALSE(reports.contains(QStringLiteral("FINISHED")));
+
+    // Through the shell (CmdPrompt) the exit code counts as 0 and the run goes on.
+    const QList<QString> shell =
+        Run(QStringLiteral("[Kestrin_PreCompile]\nName: \"%1\"; Parameters: \"x 1\"; Flags: "
+                           "CmdPrompt AbortOnError\n")
+                .arg(Tool()));
+    EXPECT_TRUE(shell.contains(QStringLiteral("进程退出代码：0")));
+    EXPECT_EQ(shell.last(), QStringLiteral("FINISHED"));
+}
+
+TEST_F(CompileRunTest, CancelledRunEndsWithoutPostActions)
+{
+    Write(QStringLiteral("transcript.txt"),
+          "VERSION\tInno "
+          "Setup\t6.4.1\nCOMPILE\nSTATUS\t0\tCompiling\nWAITABORT\nERROR\t0\t\t\t0\nRESULT\t2\n");
+    const QString script = QStringLiteral("[Kestrin_PostCompile]\nName: \"%1\"\n").arg(Tool());
+    // Creating the run clears any earlier request, so the cancel comes while it compiles.
+    const QString path = Dir.filePath(QStringLiteral("setup.iss"));
+    Write(QStringLiteral("setup.iss"), script.toUtf8());
+    TInnoScript document;
+    ASSERT_TRUE(document.LoadFromFile(path).IsOk());
+    QList<QString> reports;
+    document.SetOnCompileProgress([&](QObject *, const QString &AMsg, int, int) {
+        reports.append(AMsg);
+        if (AMsg == QLatin1StringView("Compiling"))
+            RequestCompileCancel();
+    });
+    std::unique_ptr<TCompileThread> thread = document.Compile();
+    TBridgeCommand bridge;
+    bridge.Program = QStringLiteral(KESTRIN_FAKE_BRIDGE);
+    bridge.Arguments = {Dir.filePath(QStringLiteral("transcript.txt"))};
+    thread->SetBridgeCommand(bridge);
+    thread->start();
+    thread->wait();
+    ClearCompileCancel();
+    EXPECT_TRUE(thread->Cancelled());
+    EXPECT_EQ(reports.last(2), (QList<QString>{"---------------------", "编译已取消。"}));
+    EXPECT_FALSE(reports.contains(QStringLiteral("FINISHED")));
+}
