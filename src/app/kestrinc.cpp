@@ -1,0 +1,132 @@
+// The console compiler: one compile run of a script exactly as the compile window does it,
+// with every log line printed as it arrives.
+//   kestrinc [--compiler-dir DIR] SCRIPT.iss
+// Exit status: 0 finished without error, 1 the compiler reported an error, 2 cancelled or
+// aborted by a compile action, 3 could not run (the reason on stderr).
+
+#include "compile/TCompileLog.h"
+#include "compile/TCompileThread.h"
+#include "compile/TCompilerCallback.h"
+#include "model/TInnoScript.h"
+#include "platform/WineRegistry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace Kestrin;
+
+namespace {
+
+void Print(FILE *AStream, const QString &AText)
+{
+    const QByteArray bytes = AText.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), AStream);
+    std::fflush(AStream);
+}
+
+int CannotRun(const QString &AReason)
+{
+    Print(stderr, QStringLiteral("kestrinc: ") + AReason);
+    return 3;
+}
+
+extern "C" void OnInterrupt(int)
+{
+    RequestCompileCancel(); // an atomic store: safe in a signal handler
+}
+
+QString BundledCompilerDir()
+{
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {dir.filePath(QStringLiteral("../share/kestrin/innosetup")),
+                                     dir.filePath(QStringLiteral("../innosetup/package/bin"))}) {
+        if (QFileInfo::exists(candidate + QStringLiteral("/ISCmplr.dll")))
+            return QDir::cleanPath(candidate) + QLatin1Char('/');
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Compiles an Inno Setup script."));
+    parser.addHelpOption();
+    const QCommandLineOption compilerDir(QStringLiteral("compiler-dir"),
+                                         QStringLiteral("Folder of the Inno Setup compiler."),
+                                         QStringLiteral("DIR"));
+    // Another program that speaks the bridge's protocol, instead of the bridge under Wine.
+    QCommandLineOption bridgeCommand(QStringLiteral("bridge-command"), QString(),
+                                     QStringLiteral("COMMAND"));
+    bridgeCommand.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(compilerDir);
+    parser.addOption(bridgeCommand);
+    parser.addPositionalArgument(QStringLiteral("script"),
+                                 QStringLiteral("The script to compile."));
+    parser.process(application);
+    if (parser.positionalArguments().size() != 1)
+        return CannotRun(QStringLiteral("usage: kestrinc [--compiler-dir DIR] SCRIPT.iss"));
+
+    TInnoScript script;
+    const QString file = QFileInfo(parser.positionalArguments().first()).absoluteFilePath();
+    const TResult loaded = script.LoadFromFile(file);
+    if (!loaded)
+        return CannotRun(file + QStringLiteral(": ") + loaded.ErrorText());
+
+    TBridgeCommand bridge;
+    if (parser.isSet(bridgeCommand)) {
+        const QStringList parts = QProcess::splitCommand(parser.value(bridgeCommand));
+        if (parts.isEmpty())
+            return CannotRun(QStringLiteral("empty bridge command"));
+        bridge.Program = parts.first();
+        bridge.Arguments = parts.mid(1);
+    } else {
+        QString dir = parser.value(compilerDir);
+        if (dir.isEmpty())
+            dir = InnoSetupDirFromRegistry();
+        if (dir.isEmpty())
+            dir = BundledCompilerDir();
+        if (dir.isEmpty() || !QFileInfo::exists(QDir(dir).filePath(QStringLiteral("ISCmplr.dll"))))
+            return CannotRun(QStringLiteral("未找到 Inno Setup 编译器 (ISCmplr.dll)"));
+        if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
+            return CannotRun(QStringLiteral("需要 Wine 才能运行 Inno Setup 编译器"));
+        script.SetInnoSetupDir(dir);
+    }
+
+    TCompileLog log;
+    log.OnLine = [](const QString &ALine) { Print(stdout, ALine); };
+    script.SetOnCompileProgress([&log](QObject *, const QString &AMsg, int AProgress, int AMax) {
+        log.HandleProgress(AMsg, AProgress, AMax);
+    });
+    std::unique_ptr<TCompileThread> run = script.Compile();
+    if (parser.isSet(bridgeCommand))
+        run->SetBridgeCommand(bridge);
+    std::signal(SIGINT, OnInterrupt);
+    run->start();
+    run->wait();
+    std::signal(SIGINT, SIG_DFL);
+
+    if (log.Finished() && !log.ErrorFound())
+        log.AppendCompletion();
+    const TResult written = log.WriteLogFile(script);
+    if (!written)
+        Print(stderr, QStringLiteral("无法创建日志文件...\n\n") + written.ErrorText());
+
+    if (log.ErrorFound())
+        return 1;
+    if (run->Cancelled())
+        return 2;
+    if (log.Finished())
+        return 0;
+    return CannotRun(log.Lines().isEmpty() ? QStringLiteral("the compile run ended early")
+                                           : log.Lines().last());
+}

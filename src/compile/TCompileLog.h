@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Result.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace Kestrin {
+
+class TInnoScript;
+
+// What the compile window makes of a run's reports: the log lines, the setup program's name,
+// the first error's line and column, the end of the run. The window and the console compiler
+// share it, so both log exactly alike.
+class TCompileLog
+{
+public:
+    // Called with every line appended to the log.
+    std::function<void(const QString &ALine)> OnLine;
+
+    void HandleProgress(const QString &AMsg, int AProgress, int AMax);
+    // The block the window shows after "FINISHED".
+    void AppendCompletion();
+
+    const QList<QString> &Lines() const { return FLines; }
+    const QString &ExeFilename() const { return FExeFilename; }
+    bool ErrorFound() const { return FErrorFound; }
+    int ErrorLine() const { return FErrorLine; }
+    int ErrorColumn() const { return FErrorColumn; }
+    bool Finished() const { return FFinished; }
+    int Progress() const { return FProgress; }
+    int ProgressMax() const { return FProgressMax; }
+
+    // Writes the log to the script's "LogFile" setting (appending when "LogFileOverwrite" is
+    // false); nothing without the setting. The error names the file.
+    TResult WriteLogFile(const TInnoScript &AScript) const;
+
+private:
+    void Append(const QString &AText);
+
+    QList<QString> FLines;
+    QString FExeFilename;
+    bool FErrorFound = false;
+    int FErrorLine = 0;
+    int FErrorColumn = 0;
+    bool FFinished = false;
+    int FProgress = 0;
+    int FProgressMax = 0;
+};
+
+} // namespace Kestrin
