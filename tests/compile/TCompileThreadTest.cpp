@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Kestrin;
@@ -31,8 +33,10 @@ protected:
         file.write(AText);
     }
 
-    // Runs a compile of AScript on its own thread; the reports in order.
-    QList<QString> Run(const QString &AScript, bool *ACancelled = nullptr)
+    // Runs a compile of AScript on its own thread; the reports in order. AOnReport sees each
+    // report as it arrives, on the compile thread.
+    QList<QString> Run(const QString &AScript, bool *ACancelled = nullptr,
+                       const std::function<void(const QString &)> &AOnReport = {})
     {
         const QString path = Dir.filePath(QStringLiteral("setup.iss"));
         Write(QStringLiteral("setup.iss"), AScript.toUtf8());
@@ -42,6 +46,8 @@ protected:
         script.SetOnCompileProgress([&](QObject *, const QString &AMsg, int AProgress, int) {
             if (AProgress < 0)
                 reports.append(AMsg);
+            if (AOnReport)
+                AOnReport(AMsg);
         });
         std::unique_ptr<TCompileThread> thread = script.Compile();
         TBridgeCommand bridge;
@@ -123,27 +129,16 @@ TEST_F(CompileRunTest, CancelledRunEndsWithoutPostActions)
     Write(QStringLiteral("transcript.txt"),
           "VERSION\tInno "
           "Setup\t6.4.1\nCOMPILE\nSTATUS\t0\tCompiling\nWAITABORT\nERROR\t0\t\t\t0\nRESULT\t2\n");
-    const QString script = QStringLiteral("[Kestrin_PostCompile]\nName: \"%1\"\n").arg(Tool());
     // Creating the run clears any earlier request, so the cancel comes while it compiles.
-    const QString path = Dir.filePath(QStringLiteral("setup.iss"));
-    Write(QStringLiteral("setup.iss"), script.toUtf8());
-    TInnoScript document;
-    ASSERT_TRUE(document.LoadFromFile(path).IsOk());
-    QList<QString> reports;
-    document.SetOnCompileProgress([&](QObject *, const QString &AMsg, int, int) {
-        reports.append(AMsg);
-        if (AMsg == QLatin1StringView("Compiling"))
-            RequestCompileCancel();
-    });
-    std::unique_ptr<TCompileThread> thread = document.Compile();
-    TBridgeCommand bridge;
-    bridge.Program = QStringLiteral(KESTRIN_FAKE_BRIDGE);
-    bridge.Arguments = {Dir.filePath(QStringLiteral("transcript.txt"))};
-    thread->SetBridgeCommand(bridge);
-    thread->start();
-    thread->wait();
+    bool cancelled = false;
+    const QList<QString> reports =
+        Run(QStringLiteral("[Kestrin_PostCompile]\nName: \"%1\"\n").arg(Tool()), &cancelled,
+            [](const QString &AMsg) {
+                if (AMsg == QLatin1StringView("Compiling"))
+                    RequestCompileCancel();
+            });
     ClearCompileCancel();
-    EXPECT_TRUE(thread->Cancelled());
+    EXPECT_TRUE(cancelled);
     EXPECT_EQ(reports.last(2), (QList<QString>{"---------------------", "编译已取消。"}));
     EXPECT_FALSE(reports.contains(QStringLiteral("FINISHED")));
 }
