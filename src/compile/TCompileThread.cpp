@@ -178,9 +178,11 @@ bool TCompileThread::RunAction(const TInnoScriptBaseCompileAction &AAction)
 void TCompileThread::Execute()
 {
     FUnicode = true;
-    TCompilerBridge bridge(FBridgeCommand
-                               ? *FBridgeCommand
-                               : WineBridgeCommand(BridgeExe(), FInnoSetupDir, WinePrefix()));
+    // The bridge (and so Wine) stays up between runs; each run has it to itself.
+    TBridgeLease lease =
+        AcquireBridge(FBridgeCommand ? *FBridgeCommand
+                                     : WineBridgeCommand(BridgeExe(), FInnoSetupDir, WinePrefix()));
+    TCompilerBridge &bridge = lease.Bridge();
     FComplete = false;
     FCancelled = false;
     FLine = 0;

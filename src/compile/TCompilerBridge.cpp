@@ -6,6 +6,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <map>
+
 namespace Kestrin {
 
 namespace {
@@ -23,33 +25,25 @@ TCompilerBridge::TCompilerBridge(TBridgeCommand ACommand)
 
 TCompilerBridge::~TCompilerBridge()
 {
-    if (FProcess.state() != QProcess::NotRunning) {
-        FProcess.write(EncodeBridgeLine({QStringLiteral("QUIT")}));
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(2000)) {
-            FProcess.kill();
-            FProcess.waitForFinished(2000);
-        }
+    if (FProcess.IsRunning()) {
+        FProcess.Write(EncodeBridgeLine({QStringLiteral("QUIT")}));
+        FProcess.Pump(100);
     }
+    FProcess.Stop(2000);
 }
 
 TResult TCompilerBridge::EnsureStarted()
 {
-    if (FProcess.state() == QProcess::Running)
+    if (FProcess.IsRunning())
         return TResult::Ok();
-    FPending.clear();
-    FProcess.setProcessEnvironment(FCommand.Environment);
-    FProcess.setProcessChannelMode(QProcess::SeparateChannels);
-    FProcess.start(FCommand.Program, FCommand.Arguments);
-    if (!FProcess.waitForStarted(StartMsecs))
-        return TResult::Fail(FProcess.errorString());
-    return TResult::Ok();
+    return FProcess.Start(FCommand.Program, FCommand.Arguments, FCommand.Environment);
 }
 
 TResult TCompilerBridge::Died()
 {
-    FProcess.waitForFinished(1000);
-    const QString errors = QString::fromUtf8(FProcess.readAllStandardError()).trimmed();
+    FProcess.Pump(200);
+    const QString errors = QString::fromUtf8(FProcess.Errors()).trimmed();
+    FProcess.Stop(1000);
     return TResult::Fail(QStringLiteral("编译器桥接程序意外结束") +
                          (errors.isEmpty() ? QString() : QStringLiteral("：") + errors));
 }
@@ -57,20 +51,17 @@ TResult TCompilerBridge::Died()
 bool TCompilerBridge::ReadLine(QList<QString> &AFields, int AMsecs)
 {
     const QDeadlineTimer deadline(AMsecs);
+    QByteArray &output = FProcess.Output();
     for (;;) {
-        const qsizetype newline = FPending.indexOf('\n');
+        const qsizetype newline = output.indexOf('\n');
         if (newline >= 0) {
-            AFields = DecodeBridgeLine(QByteArrayView(FPending).first(newline));
-            FPending.remove(0, newline + 1);
+            AFields = DecodeBridgeLine(QByteArrayView(output).first(newline));
+            output.remove(0, newline + 1);
             return true;
         }
-        if (FProcess.state() != QProcess::Running && FProcess.bytesAvailable() == 0)
+        if (deadline.hasExpired())
             return false;
-        if (FProcess.bytesAvailable() == 0 &&
-            !FProcess.waitForReadyRead(int(qMax<qint64>(0, deadline.remainingTime()))))
-            return false;
-        FPending += FProcess.readAllStandardOutput();
-        if (deadline.hasExpired() && FPending.indexOf('\n') < 0)
+        if (!FProcess.Pump(int(qMax<qint64>(0, deadline.remainingTime()))))
             return false;
     }
 }
@@ -80,7 +71,7 @@ TResult TCompilerBridge::Version(QString &ATitle, QString &AVersion)
     TResult started = EnsureStarted();
     if (!started)
         return started;
-    FProcess.write(EncodeBridgeLine({QStringLiteral("VERSION")}));
+    FProcess.Write(EncodeBridgeLine({QStringLiteral("VERSION")}));
     QList<QString> reply;
     if (!ReadLine(reply, StartMsecs))
         return Died();
@@ -109,23 +100,21 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
     }
     request += "END\n";
     // The lines are written while the bridge's output is read: both pipes are only 64 KB.
-    FProcess.write(request);
+    FProcess.Write(request);
 
     bool abortSent = false;
     const auto abort = [&] {
         if (!abortSent) {
-            FProcess.write(EncodeBridgeLine({QStringLiteral("ABORT")}));
+            FProcess.Write(EncodeBridgeLine({QStringLiteral("ABORT")}));
             abortSent = true;
         }
     };
     for (;;) {
-        if (FProcess.bytesToWrite() > 0)
-            FProcess.waitForBytesWritten(0);
         if (CompileCancelRequested())
             abort();
         QList<QString> event;
         if (!ReadLine(event, PollMsecs)) {
-            if (FProcess.state() != QProcess::Running)
+            if (!FProcess.IsRunning())
                 return Died();
             continue;
         }
@@ -139,6 +128,31 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
         if (AOnEvent(event) == 1)
             abort();
     }
+}
+
+TBridgeLease AcquireBridge(const TBridgeCommand &ACommand)
+{
+    struct TShared
+    {
+        std::mutex InUse;
+        std::unique_ptr<TCompilerBridge> Bridge;
+    };
+    static std::mutex registryLock;
+    static std::map<QString, std::unique_ptr<TShared>> registry;
+    const QString key = ACommand.Program + QLatin1Char('\n') +
+                        ACommand.Arguments.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                        ACommand.Environment.value(QStringLiteral("WINEPREFIX"));
+    TShared *shared = nullptr;
+    {
+        const std::lock_guard<std::mutex> guard(registryLock);
+        std::unique_ptr<TShared> &slot = registry[key];
+        if (!slot) {
+            slot = std::make_unique<TShared>();
+            slot->Bridge = std::make_unique<TCompilerBridge>(ACommand);
+        }
+        shared = slot.get();
+    }
+    return TBridgeLease(shared->Bridge.get(), std::unique_lock<std::mutex>(shared->InUse));
 }
 
 TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &ACompilerDir,

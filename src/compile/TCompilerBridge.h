@@ -1,15 +1,17 @@
 #pragma once
 
+#include "platform/PipeProcess.h"
 #include "platform/Result.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace Kestrin {
 
@@ -23,7 +25,7 @@ struct TBridgeCommand
 };
 
 // The Linux side of the bridge to the compiler library. One process is kept for the life of
-// the object and restarted when it has died. Not thread-safe: it is used on the compile thread.
+// the object and restarted when it has died. One thread at a time (see AcquireBridge).
 class TCompilerBridge
 {
 public:
@@ -49,9 +51,28 @@ private:
     TResult Died();
 
     TBridgeCommand FCommand;
-    QProcess FProcess;
-    QByteArray FPending;
+    TPipeProcess FProcess;
 };
+
+// The bridge for a command, shared by every compile run of the program (Wine then starts once)
+// and lent to one run at a time.
+class TBridgeLease
+{
+public:
+    TCompilerBridge &Bridge() { return *FBridge; }
+
+private:
+    friend TBridgeLease AcquireBridge(const TBridgeCommand &ACommand);
+    TBridgeLease(TCompilerBridge *ABridge, std::unique_lock<std::mutex> ALock)
+        : FBridge(ABridge),
+          FLock(std::move(ALock))
+    {
+    }
+
+    TCompilerBridge *FBridge;
+    std::unique_lock<std::mutex> FLock;
+};
+TBridgeLease AcquireBridge(const TBridgeCommand &ACommand);
 
 // The real bridge for a compiler folder: wine kestrin-isbridge.exe <folder>/ISCmplr.dll.
 TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &ACompilerDir,

@@ -1,12 +1,14 @@
 // A stand-in for the Windows bridge in unit tests of the compile run: it speaks the bridge's
 // line protocol and replays a transcript file (argv[1]). The transcript's VERSION line answers
 // VERSION requests; the lines after a COMPILE line are sent for every compile, where
-// LINES reports how many script lines arrived, WAITABORT waits for ABORT, DIE exits at once.
+// LINES reports how many script lines arrived, PID the bridge's process id, WAITABORT waits for
+// ABORT, DIE exits at once.
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char **argv)
@@ -51,7 +53,9 @@ int main(int argc, char **argv)
         for (const std::string &step : compile) {
             if (step == "DIE")
                 return 3;
-            if (step == "LINES") {
+            if (step == "PID") {
+                send("STATUS\t0\tpid " + std::to_string(getpid()));
+            } else if (step == "LINES") {
                 send("STATUS\t0\t" + std::to_string(lines) + " lines");
             } else if (step == "WAITABORT") {
                 for (std::string line; !aborted && std::getline(std::cin, line);)

@@ -142,3 +142,21 @@ TEST_F(CompileRunTest, CancelledRunEndsWithoutPostActions)
     EXPECT_EQ(reports.last(2), (QList<QString>{"---------------------", "编译已取消。"}));
     EXPECT_FALSE(reports.contains(QStringLiteral("FINISHED")));
 }
+
+// Wine starts once: every run of the program borrows the same bridge process.
+TEST_F(CompileRunTest, RunsShareOneBridge)
+{
+    Write(QStringLiteral("transcript.txt"),
+          "VERSION\tInno Setup\t6.4.1\nCOMPILE\nPID\nRESULT\t0\n");
+    const auto pidOf = [](const QList<QString> &AReports) {
+        for (const QString &report : AReports) {
+            if (report.startsWith(QLatin1StringView("pid ")))
+                return report;
+        }
+        return QString();
+    };
+    const QString first = pidOf(Run(QStringLiteral("[Setup]\n")));
+    const QString second = pidOf(Run(QStringLiteral("[Setup]\n")));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, second);
+}
