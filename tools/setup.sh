@@ -7,7 +7,7 @@ KESTRIN_BUILD_DIR=${KESTRIN_BUILD_DIR:-$KESTRIN_ROOT/build}
 # Everything the build and the tests need, from Debian's packages.
 KESTRIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libsodium-dev libqscintilla2-qt6-dev
+    qt6-base-dev libsodium-dev libqscintilla2-qt6-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
