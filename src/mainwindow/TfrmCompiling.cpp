@@ -2,6 +2,8 @@
 
 #include "compile/TCompileThread.h"
 #include "compile/TCompilerCallback.h"
+#include "environment/EnvironmentFolders.h"
+#include "mainwindow/TFormPlacement.h"
 #include "mainwindow/TMainRequests.h"
 #include "model/TInnoScript.h"
 
@@ -31,6 +33,11 @@ const QString AbortText = QStringLiteral("终止");
 const QString CloseText = QStringLiteral("关闭");
 const QString RunSetupText = QStringLiteral("运行安装程序(F9)");
 const QString FindErrorText = QStringLiteral("查找错误(F12)");
+
+QString FormsIni()
+{
+    return CommonAppData() + QStringLiteral("forms.ini");
+}
 
 } // namespace
 
@@ -106,6 +113,8 @@ TfrmCompiling::TfrmCompiling(TInnoScript &AScript, bool ACloseOnComplete, TMainR
         if (FOtherButton->isEnabled() && FOtherButton->text() == FindErrorText)
             OtherButtonClicked();
     });
+
+    RestorePlacement(*this, QStringLiteral("frmCompiling"), FormsIni());
 
     FLog.OnLine = [this](const QString &ALine) {
         FLogView->appendPlainText(ALine);
@@ -259,6 +268,7 @@ void TfrmCompiling::done(int AResult)
 {
     // Closing mid-run cancels it; the window goes once the run has stopped.
     StopRun();
+    SavePlacement(*this, QStringLiteral("frmCompiling"), FormsIni());
     const TResult written = FLog.WriteLogFile(FScript);
     if (!written)
         QMessageBox::critical(this, QStringLiteral("Kestrin"),

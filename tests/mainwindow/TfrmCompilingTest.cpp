@@ -65,6 +65,12 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // forms.ini and the like go to this test's folder, not the user's.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("config"))));
+    }
+
     void success()
     {
         TInnoScript script;
