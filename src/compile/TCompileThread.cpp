@@ -130,8 +130,8 @@ int TCompileThread::RunCaptured(const QString &AProgram, const QStringList &AArg
 
 bool TCompileThread::RunAction(const TInnoScriptBaseCompileAction &AAction)
 {
-    const bool minimized = LowerAscii(AAction.Flags()).contains(QStringLiteral("runminimized"));
-    Q_UNUSED(minimized); // windows of started programs are the desktop's business here
+    // RunMinimized has no counterpart here: how a started program's window shows is the
+    // desktop's business.
     const QString command = FInnoScript->ParseStrConstants(AAction.Name());
     QString parameters = FInnoScript->ParseStrConstants(AAction.Parameters());
     parameters.replace(QStringLiteral("\"\""), QStringLiteral("'"));

@@ -235,7 +235,6 @@ void TfrmCompiling::DefaultButtonClicked()
 {
     if (FDefaultButton->text() == AbortText) {
         RequestCompileCancel();
-        FAborted = true;
         FDefaultButton->setText(CloseText);
         return;
     }

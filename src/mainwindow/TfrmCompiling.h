@@ -64,7 +64,6 @@ private:
     std::unique_ptr<TCompileThread> FCompileThread;
     TCompileLog FLog;
     bool FStarted = false;
-    bool FAborted = false;
     // Set when the window no longer wants reports; shared with the compile thread.
     std::shared_ptr<std::atomic<bool>> FDetached = std::make_shared<std::atomic<bool>>(false);
 
