@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <benchmark/benchmark.h>
+
 namespace KestrinBench {
 
 QByteArray GenerateScript(int ALines)
@@ -97,6 +99,16 @@ QString GeneratedScriptFile(int ALines)
         file.commit();
     }
     return path;
+}
+
+int RunBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace KestrinBench

@@ -12,4 +12,8 @@ QByteArray GenerateScript(int ALines);
 // The generated script as a file in the temporary folder, written once per size.
 QString GeneratedScriptFile(int ALines);
 
+// What a benchmark program's main does once its own set-up is done: the benchmarks named on
+// the command line, reported as Google Benchmark does.
+int RunBenchmarks(int argc, char **argv);
+
 } // namespace KestrinBench

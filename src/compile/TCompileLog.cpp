@@ -12,6 +12,12 @@
 
 namespace Kestrin {
 
+QString CompileTimeText(const QDateTime &ATime)
+{
+    return QLocale().toString(ATime, QStringLiteral("yyyy年MM月dd日，ddd")) + QStringLiteral("，") +
+           ATime.toString(QStringLiteral("hh:mm"));
+}
+
 void TCompileLog::Append(const QString &AText)
 {
     for (const QString &line : SplitLines(AText)) {
@@ -59,15 +65,12 @@ void TCompileLog::HandleProgress(const QString &AMsg, int AProgress, int AMax)
 
 void TCompileLog::AppendCompletion()
 {
-    const QDateTime now = QDateTime::currentDateTime();
     // An empty line: SplitLines gives none for an empty text.
     FLines.append(QString());
     if (OnLine)
         OnLine(QString());
     Append(QStringLiteral("---"));
-    Append(QStringLiteral("编译已完成：") +
-           QLocale().toString(now, QStringLiteral("yyyy年MM月dd日，ddd")) + QStringLiteral("，") +
-           now.toString(QStringLiteral("hh:mm")));
+    Append(QStringLiteral("编译已完成：") + CompileTimeText(QDateTime::currentDateTime()));
     Append(QStringLiteral("---"));
     Append(QStringLiteral("按 F9 键运行安装文件"));
 }

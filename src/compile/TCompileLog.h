@@ -2,6 +2,7 @@
 
 #include "platform/Result.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,10 @@
 namespace Kestrin {
 
 class TInnoScript;
+
+// The date and time of a compile as the log shows it: "2026年12月15日，" with the locale's short
+// day name, "，" and the time as hh:mm.
+QString CompileTimeText(const QDateTime &ATime);
 
 // What the compile window makes of a run's reports: the log lines, the setup program's name,
 // the first error's line and column, the end of the run. The window and the console compiler

@@ -1,5 +1,6 @@
 #include "compile/TCompileThread.h"
 
+#include "compile/TCompileLog.h"
 #include "compile/TCompilerCallback.h"
 #include "model/TInnoScript.h"
 #include "platform/PeFile.h"
@@ -211,10 +212,7 @@ void TCompileThread::Execute()
         DoProgress(loaded.ErrorText());
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
-    DoProgress(QStringLiteral("编译已开始：") +
-               QLocale().toString(now, QStringLiteral("yyyy年MM月dd日，ddd")) +
-               QStringLiteral("，") + now.toString(QStringLiteral("hh:mm")));
+    DoProgress(QStringLiteral("编译已开始：") + CompileTimeText(QDateTime::currentDateTime()));
     DoProgress(QStringLiteral("---"));
     DoProgress(QStringLiteral("正在编译脚本") + title + QLatin1Char(' ') + version);
     DoProgress(QStringLiteral("---"));

@@ -5,8 +5,6 @@
 #include "platform/IniFile.h"
 #include "platform/StringUtils.h"
 
-#include <QFileInfo>
-
 namespace Kestrin {
 
 namespace {
@@ -24,7 +22,7 @@ TResult TInnoPreferences::LoadPreferences(const QString &AFile)
 {
     TIniFile ini;
     // No file yet (first start): every value takes its default.
-    TResult result = QFileInfo::exists(AFile) ? ini.Load(AFile) : TResult::Ok();
+    TResult result = ini.LoadIfPresent(AFile);
     if (result)
         LoadFromIni(ini);
     return result;
@@ -33,7 +31,7 @@ TResult TInnoPreferences::LoadPreferences(const QString &AFile)
 TResult TInnoPreferences::SavePreferences(const QString &AFile) const
 {
     TIniFile ini;
-    TResult result = QFileInfo::exists(AFile) ? ini.Load(AFile) : TResult::Ok();
+    TResult result = ini.LoadIfPresent(AFile);
     if (!result)
         return result;
     SaveToIni(ini);

@@ -3,8 +3,6 @@
 #include "highlight/THighlightAttribute.h"
 #include "platform/IniFile.h"
 
-#include <QFileInfo>
-
 namespace Kestrin {
 
 void WriteAttributes(TIniFile &AIni, const QList<THighlightAttribute *> &AAttributes)
@@ -34,10 +32,8 @@ void ReadAttributes(const TIniFile &AIni, const QList<THighlightAttribute *> &AA
 
 TResult LoadAttributes(const QString &AFile, const QList<THighlightAttribute *> &AAttributes)
 {
-    if (!QFileInfo::exists(AFile))
-        return TResult::Ok();
     TIniFile ini;
-    TResult result = ini.Load(AFile);
+    TResult result = ini.LoadIfPresent(AFile);
     if (result)
         ReadAttributes(ini, AAttributes);
     return result;
@@ -46,7 +42,7 @@ TResult LoadAttributes(const QString &AFile, const QList<THighlightAttribute *> 
 TResult SaveAttributes(const QString &AFile, const QList<THighlightAttribute *> &AAttributes)
 {
     TIniFile ini;
-    TResult result = QFileInfo::exists(AFile) ? ini.Load(AFile) : TResult::Ok();
+    TResult result = ini.LoadIfPresent(AFile);
     if (!result)
         return result;
     WriteAttributes(ini, AAttributes);

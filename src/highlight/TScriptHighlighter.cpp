@@ -1,5 +1,7 @@
 #include "highlight/TScriptHighlighter.h"
 
+#include "platform/TextFile.h"
+
 #include <QRegularExpression>
 
 namespace Kestrin {
@@ -53,20 +55,7 @@ bool TScriptHighlighter::IsCodeEnd(QStringView ALine)
 
 QList<QStringView> TScriptHighlighter::SplitLines(QStringView AText)
 {
-    QList<QStringView> lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (c == u'\n' || c == u'\r') {
-            lines.append(AText.sliced(start, i - start));
-            if (c == u'\r' && i + 1 < AText.size() && AText[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < AText.size())
-        lines.append(AText.sliced(start));
-    return lines;
+    return SplitLineViews(AText);
 }
 
 QList<bool> TScriptHighlighter::LineStates(const QList<QStringView> &ALines)

@@ -13,7 +13,7 @@ namespace Kestrin {
 void RestorePlacement(QWidget &AWindow, const QString &AKeyPath, const QString &AFormsIni)
 {
     TIniFile ini;
-    if (!QFileInfo::exists(AFormsIni) || !ini.Load(AFormsIni) || !ini.HasSection(AKeyPath))
+    if (!ini.LoadIfPresent(AFormsIni) || !ini.HasSection(AKeyPath))
         return;
     QRect place(ini.ReadInteger(AKeyPath, u"Left", AWindow.x()),
                 ini.ReadInteger(AKeyPath, u"Top", AWindow.y()),
@@ -40,7 +40,7 @@ void RestorePlacement(QWidget &AWindow, const QString &AKeyPath, const QString &
 void SavePlacement(const QWidget &AWindow, const QString &AKeyPath, const QString &AFormsIni)
 {
     TIniFile ini;
-    if (QFileInfo::exists(AFormsIni) && !ini.Load(AFormsIni))
+    if (!ini.LoadIfPresent(AFormsIni))
         return;
     const QRect place = AWindow.isMaximized() ? AWindow.normalGeometry() : AWindow.geometry();
     ini.WriteInteger(AKeyPath, u"Left", place.x());

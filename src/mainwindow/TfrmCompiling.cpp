@@ -174,7 +174,6 @@ void TfrmCompiling::StartCompile()
 {
     if (FCompileThread)
         return;
-    FStarted = true;
     // Reports arrive on the compile thread, which waits until each one has been shown.
     FScript.SetOnCompileProgress(
         [this, detached = FDetached](QObject *, const QString &AMsg, int AProgress, int AMax) {

@@ -144,13 +144,8 @@ void TInnoScript::AddItems(const QList<const TInnoSectionListItem *> &AItems)
     while (leading < result.size() && TrimView(result[leading]).isEmpty())
         ++leading;
     result.remove(0, leading);
-    if (!result.isEmpty()) {
-        QString &firstLine = result.first();
-        qsizetype blanks = 0;
-        while (blanks < firstLine.size() && firstLine[blanks].unicode() <= 0x20)
-            ++blanks;
-        firstLine.remove(0, blanks);
-    }
+    if (!result.isEmpty())
+        result.first() = TrimLeft(result.first());
     FScript.Assign(std::move(result));
 }
 

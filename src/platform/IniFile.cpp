@@ -31,6 +31,15 @@ TResult TIniFile::Load(const QString &AFileName, const TCodePage &ACodePage)
     return result;
 }
 
+TResult TIniFile::LoadIfPresent(const QString &AFileName)
+{
+    if (QFileInfo::exists(AFileName))
+        return Load(AFileName);
+    FSections.clear();
+    FEncoding = TTextEncoding::Utf8;
+    return TResult::Ok();
+}
+
 QList<QString> TIniFile::Lines() const
 {
     QList<QString> lines;

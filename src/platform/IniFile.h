@@ -25,6 +25,8 @@ public:
 
     TResult Load(const QString &AFileName);
     TResult Load(const QString &AFileName, const TCodePage &ACodePage);
+    // The same, except that a missing file reads as empty (a first start, say).
+    TResult LoadIfPresent(const QString &AFileName);
     void SetLines(const QList<QString> &ALines);
     // Writes the whole file in the encoding it was read in (UTF-8 for a new one), each section
     // followed by an empty line. Nothing changes on disk when writing fails.

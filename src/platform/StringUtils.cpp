@@ -10,6 +10,14 @@ QString Trim(const QString &AText)
     return trimmed.toString();
 }
 
+QString TrimLeft(const QString &AText)
+{
+    qsizetype begin = 0;
+    while (begin < AText.size() && AText[begin].unicode() <= 0x20)
+        ++begin;
+    return begin == 0 ? AText : AText.mid(begin);
+}
+
 QString TrimRight(const QString &AText)
 {
     qsizetype end = AText.size();

@@ -24,8 +24,8 @@ inline QStringView TrimView(QStringView AText)
     return AText.sliced(begin, end - begin);
 }
 QString Trim(const QString &AText);
+QString TrimLeft(const QString &AText);
 QString TrimRight(const QString &AText);
-
 
 inline bool SameTextAscii(QStringView A, QStringView B)
 {

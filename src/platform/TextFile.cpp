@@ -106,9 +106,9 @@ bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAs
 
 } // namespace
 
-QList<QString> SplitLines(QStringView AText)
+QList<QStringView> SplitLineViews(QStringView AText)
 {
-    QList<QString> lines;
+    QList<QStringView> lines;
     qsizetype start = 0;
     const qsizetype size = AText.size();
     const char16_t *data = AText.utf16();
@@ -116,13 +116,23 @@ QList<QString> SplitLines(QStringView AText)
         const char16_t c = data[i];
         if (c != u'\n' && c != u'\r')
             continue;
-        lines.append(AText.sliced(start, i - start).toString());
+        lines.append(AText.sliced(start, i - start));
         if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < size)
-        lines.append(AText.sliced(start).toString());
+        lines.append(AText.sliced(start));
+    return lines;
+}
+
+QList<QString> SplitLines(QStringView AText)
+{
+    QList<QString> lines;
+    const QList<QStringView> views = SplitLineViews(AText);
+    lines.reserve(views.size());
+    for (const QStringView line : views)
+        lines.append(line.toString());
     return lines;
 }
 

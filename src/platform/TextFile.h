@@ -26,6 +26,7 @@ struct TDecodedText
 };
 
 // Lines end at CR LF, CR or LF; a final line break adds no empty line.
+QList<QStringView> SplitLineViews(QStringView AText);
 QList<QString> SplitLines(QStringView AText);
 
 // Decodes file bytes: a byte-order mark selects UTF-8 or UTF-16; without one, valid UTF-8 that
