@@ -42,17 +42,6 @@ extern "C" void OnInterrupt(int)
     RequestCompileCancel(); // an atomic store: safe in a signal handler
 }
 
-QString BundledCompilerDir()
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {dir.filePath(QStringLiteral("../share/kestrin/innosetup")),
-                                     dir.filePath(QStringLiteral("../innosetup/package/bin"))}) {
-        if (QFileInfo::exists(candidate + QStringLiteral("/ISCmplr.dll")))
-            return QDir::cleanPath(candidate) + QLatin1Char('/');
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char **argv)

@@ -270,4 +270,15 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
     return thread;
 }
 
+QString BundledCompilerDir()
+{
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString &candidate : {dir.filePath(QStringLiteral("../share/kestrin/innosetup")),
+                                     dir.filePath(QStringLiteral("../innosetup/package/bin"))}) {
+        if (QFileInfo::exists(candidate + QStringLiteral("/ISCmplr.dll")))
+            return QDir::cleanPath(candidate) + QLatin1Char('/');
+    }
+    return {};
+}
+
 } // namespace Kestrin

@@ -75,4 +75,8 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
                                                     TCompileProgress ACallBack,
                                                     TInnoScript *AInnoScript);
 
+// The compiler that comes with the program (installed beside it, or fetched into the build
+// tree), ending with a separator; empty when there is none.
+QString BundledCompilerDir();
+
 } // namespace Kestrin

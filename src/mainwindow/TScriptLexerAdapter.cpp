@@ -78,13 +78,13 @@ QColor TScriptLexerAdapter::defaultColor(int AStyle) const
 QColor TScriptLexerAdapter::defaultPaper(int AStyle) const
 {
     if (AStyle > 0 && AStyle <= FAttributes.size())
-        return ToQColor(FAttributes[AStyle - 1]->GetBackground(), Qt::white);
-    return Qt::white;
+        return ToQColor(FAttributes[AStyle - 1]->GetBackground(), FBasePaper);
+    return FBasePaper;
 }
 
 QFont TScriptLexerAdapter::defaultFont(int AStyle) const
 {
-    QFont font = QsciLexerCustom::defaultFont(AStyle);
+    QFont font = FBaseFont ? *FBaseFont : QsciLexerCustom::defaultFont(AStyle);
     if (AStyle > 0 && AStyle <= FAttributes.size()) {
         const THighlightAttribute *attribute = FAttributes[AStyle - 1];
         font.setBold(attribute->IsBold());
@@ -97,6 +97,15 @@ QFont TScriptLexerAdapter::defaultFont(int AStyle) const
 int TScriptLexerAdapter::StyleOf(const THighlightAttribute *AAttribute) const
 {
     return FStyles.value(AAttribute, 0);
+}
+
+void TScriptLexerAdapter::SetBase(const QColor &APaper, const QFont &AFont)
+{
+    FBasePaper = APaper;
+    FBaseFont = AFont;
+    setDefaultPaper(APaper);
+    setDefaultFont(AFont);
+    RefreshStyles();
 }
 
 void TScriptLexerAdapter::RefreshStyles()

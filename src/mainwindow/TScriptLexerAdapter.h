@@ -2,10 +2,13 @@
 
 #include <Qsci/qscilexercustom.h>
 
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 
 #include <array>
+#include <optional>
 
 namespace Kestrin {
 
@@ -33,6 +36,9 @@ public:
     int StyleOf(const THighlightAttribute *AAttribute) const;
     // Applies changed attribute colours and font styles to the editor.
     void RefreshStyles();
+    // The editor's background and font: what an attribute without its own colour shows, and
+    // the font every style varies.
+    void SetBase(const QColor &APaper, const QFont &AFont);
 
 private:
     // Styles whole lines from AFirstLine to ALastLine in one pass over their text; answers
@@ -40,6 +46,8 @@ private:
     bool StyleLines(int AFirstLine, int ALastLine);
 
     TScriptHighlighter &FHighlighter;
+    QColor FBasePaper = Qt::white;
+    std::optional<QFont> FBaseFont;
     QList<THighlightAttribute *> FAttributes; // style = index + 1
     QHash<const THighlightAttribute *, int> FStyles;
     // The style of each token kind of the script (0) and code (1) tokenizers, learnt on first

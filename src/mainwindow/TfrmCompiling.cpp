@@ -4,6 +4,7 @@
 #include "compile/TCompilerCallback.h"
 #include "environment/EnvironmentFolders.h"
 #include "mainwindow/TFormPlacement.h"
+#include "environment/TInnoPreferences.h"
 #include "mainwindow/TMainRequests.h"
 #include "model/TInnoScript.h"
 
@@ -160,6 +161,15 @@ bool TfrmCompiling::OpenFolderEnabled() const
     return FOpenFolder->isEnabled();
 }
 
+int TfrmCompiling::ExitStatus() const
+{
+    if (FLog.ErrorFound())
+        return 1;
+    if (FCompileThread && FCompileThread->Cancelled())
+        return 2;
+    return FLog.Finished() ? 0 : 3;
+}
+
 void TfrmCompiling::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
@@ -174,6 +184,12 @@ void TfrmCompiling::StartCompile()
 {
     if (FCompileThread)
         return;
+    if (FMain) {
+        QString dir = FMain->Preferences().CompilerDir;
+        if (dir.isEmpty())
+            dir = BundledCompilerDir();
+        FScript.SetInnoSetupDir(dir);
+    }
     // Reports arrive on the compile thread, which waits until each one has been shown.
     FScript.SetOnCompileProgress(
         [this, detached = FDetached](QObject *, const QString &AMsg, int AProgress, int AMax) {
@@ -277,8 +293,20 @@ void TfrmCompiling::done(int AResult)
 int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
                         QWidget *AParent)
 {
+    return ShowCompileProgress(AScript, ACloseOnComplete, AMain, AParent, std::nullopt, nullptr);
+}
+
+int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
+                        QWidget *AParent, const std::optional<TBridgeCommand> &ABridge,
+                        int *AExitStatus)
+{
     TfrmCompiling window(AScript, ACloseOnComplete, AMain, AParent);
-    return window.exec();
+    if (ABridge)
+        window.SetBridgeCommand(*ABridge);
+    const int result = window.exec();
+    if (AExitStatus)
+        *AExitStatus = window.ExitStatus();
+    return result;
 }
 
 } // namespace Kestrin

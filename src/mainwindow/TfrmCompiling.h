@@ -39,6 +39,9 @@ public:
     QString OtherButtonText() const;
     bool RunSetupEnabled() const;
     bool OpenFolderEnabled() const;
+    // As the console compiler's: 0 finished without error, 1 the compiler reported an error,
+    // 2 cancelled, 3 the run could not reach its end.
+    int ExitStatus() const;
 
     // Starts the run: called once the window shows.
     void StartCompile();
@@ -78,5 +81,9 @@ private:
 // Shows the compile window modally for AScript; its result when it closes.
 int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
                         QWidget *AParent = nullptr);
+// The same, with another bridge when given, and the run's exit status.
+int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
+                        QWidget *AParent, const std::optional<TBridgeCommand> &ABridge,
+                        int *AExitStatus);
 
 } // namespace Kestrin

@@ -8,8 +8,21 @@ namespace Kestrin {
 void TLineList::SetLink(qsizetype AIndex, TInnoSectionListItem *ALink)
 {
     FLines[AIndex].Link = ALink;
-    if (ALink)
+    if (ALink) {
         ALink->SetLinkHint(AIndex);
+        FMayHaveLinks = true;
+    }
+    Changed();
+}
+
+void TLineList::DropLinks()
+{
+    if (!FMayHaveLinks)
+        return;
+    for (TLine &line : FLines)
+        line.Link = nullptr;
+    FMayHaveLinks = false;
+    FHintsFresh = true;
     Changed();
 }
 

@@ -43,6 +43,9 @@ public:
     void DeleteLines(qsizetype AIndex, qsizetype ACount);
     void Exchange(qsizetype AIndex1, qsizetype AIndex2);
     void Clear();
+    // Unlinks every line, as a whole-text assignment would, but keeps the text; one
+    // notification, none when no line was linked.
+    void DropLinks();
 
     // Every line followed by CR LF.
     QString Text() const;
@@ -73,6 +76,8 @@ private:
     QList<TLine> FLines;
     // Every linked entry's hint is right; cleared when lines move.
     mutable bool FHintsFresh = true;
+    // Some line may be linked; false only when certainly none is.
+    bool FMayHaveLinks = false;
 };
 
 } // namespace Kestrin

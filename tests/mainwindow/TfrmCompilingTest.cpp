@@ -2,6 +2,7 @@
 #include "mainwindow/TMainRequests.h"
 
 #include "compile/TCompilerCallback.h"
+#include "environment/TInnoPreferences.h"
 #include "model/TInnoScript.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@ namespace {
 class TRecordingMain : public TMainRequests
 {
 public:
+    TInnoScript &Script() override { return FScript; }
+    TInnoPreferences &Preferences() override { return FPreferences; }
     void SetSetupProgram(const QStringList &AFiles) override { SetupProgram = AFiles.value(0); }
     void GotoScriptPosition(int ALine, int AColumn) override
     {
@@ -24,6 +27,10 @@ public:
     QString SetupProgram;
     int Line = 0;
     int Column = 0;
+
+private:
+    TInnoScript FScript;
+    TInnoPreferences FPreferences;
 };
 
 } // namespace

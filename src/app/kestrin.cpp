@@ -1,0 +1,35 @@
+// The editing environment: one main window over one script.
+//   kestrin [SCRIPT.iss [/compile | /compiletest]]
+// In the batch modes the exit status is the console compiler's: 0 finished without error,
+// 1 the compiler reported an error, 2 cancelled, 3 the run could not reach its end.
+
+#include "mainwindow/Icons.h"
+#include "mainwindow/TfrmMain.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+using namespace Kestrin;
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kestrin"));
+    InitIcons();
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    TfrmMain window(arguments);
+    QObject::connect(&window, &TfrmMain::BatchFinished, &application,
+                     [](int AStatus) { QCoreApplication::exit(AStatus); },
+                     Qt::QueuedConnection);
+    const bool hiddenBatch = arguments.size() >= 2 &&
+                             arguments[1].toLower() == QLatin1StringView("/compile") &&
+                             QFileInfo(arguments[0]).isFile();
+    // The batch compile shows only its compile window.
+    if (hiddenBatch)
+        window.Start();
+    else
+        window.show();
+    return QApplication::exec();
+}

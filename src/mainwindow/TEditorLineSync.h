@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class QsciScintilla;
+
+namespace Kestrin {
+
+class TLineList;
+
+// The lines of an editor as a line list holds them: the editor's lines, less a last empty one
+// (the list has no line after a final line break).
+namespace TEditorLineSync {
+
+QString LineText(QsciScintilla &AEditor, int ALine);
+QByteArray EditorBytes(QsciScintilla &AEditor);
+
+// Brings ALines in step with the editor after one insertion or deletion that the editor has
+// just reported at byte APosition, adding ALinesAdded lines (negative: removing). Only the
+// lines the edit touched are rewritten, so a key costs the same in a long script as in a short
+// one. Links are dropped, as a whole-text assignment drops them. Answers false, and rewrites
+// every line, when the lines were not in step before the edit.
+bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALinesAdded);
+
+// Rewrites every line from the editor's text.
+void AssignAll(QsciScintilla &AEditor, TLineList &ALines);
+
+// Whether ALines hold what the editor holds (compared as the editor stores text).
+bool InStep(QsciScintilla &AEditor, const TLineList &ALines);
+
+} // namespace TEditorLineSync
+
+} // namespace Kestrin

@@ -1,0 +1,114 @@
+#include "mainwindow/TInnoIncludeFile.h"
+
+#include "platform/CodePage.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
+
+namespace Kestrin {
+
+TInnoIncludeFile::TInnoIncludeFile()
+    : FSynEdit(std::make_unique<QsciScintilla>())
+{
+    FSynEdit->setEolMode(QsciScintilla::EolWindows);
+    FSynEdit->setUtf8(true);
+    QObject::connect(FSynEdit.get(), &QsciScintilla::textChanged, FSynEdit.get(), [this] {
+        if (FLoading)
+            return;
+        FChanged = true;
+        if (OnChanged)
+            OnChanged();
+    });
+}
+
+TInnoIncludeFile::~TInnoIncludeFile() = default;
+
+TResult TInnoIncludeFile::SetFilename(const QString &AFilename)
+{
+    TDecodedText text;
+    const TResult read = ReadTextFile(AFilename, TCodePage::System(), text);
+    if (!read)
+        return read;
+    FFilename = AFilename;
+    FEncoding = text.Encoding;
+    QString joined;
+    for (const QString &line : std::as_const(text.Lines)) {
+        joined += line;
+        joined += QLatin1StringView("\r\n");
+    }
+    FLoading = true;
+    FSynEdit->setText(joined);
+    FLoading = false;
+    FModifiedDate = QFileInfo(AFilename).lastModified();
+    return TResult::Ok();
+}
+
+TResult TInnoIncludeFile::Save()
+{
+    QList<QString> lines = SplitLines(FSynEdit->text());
+    QString text;
+    for (const QString &line : std::as_const(lines)) {
+        text += line;
+        text += QLatin1StringView("\r\n");
+    }
+    const TResult written =
+        WriteFileAtomically(FFilename, EncodeForSaving(text, FEncoding, TCodePage::System()));
+    if (!written)
+        return written;
+    FModifiedDate = QFileInfo(FFilename).lastModified();
+    FChanged = false;
+    return TResult::Ok();
+}
+
+bool TInnoIncludeFile::ModifiedExternally() const
+{
+    const QFileInfo info(FFilename);
+    return info.exists() && info.lastModified() > FModifiedDate;
+}
+
+TInnoIncludeFile *TInnoIncludeFileList::AddInclude(const QString &AFile, TResult *AError)
+{
+    const int index = IndexOfInclude(AFile);
+    if (index >= 0)
+        return FItems[size_t(index)].get();
+    auto file = std::make_unique<TInnoIncludeFile>();
+    const TResult read = file->SetFilename(AFile);
+    if (!read) {
+        if (AError)
+            *AError = read;
+        return nullptr;
+    }
+    file->OnChanged = [this] {
+        if (OnChanged)
+            OnChanged();
+    };
+    FItems.push_back(std::move(file));
+    return FItems.back().get();
+}
+
+int TInnoIncludeFileList::IndexOfInclude(const QString &AFile) const
+{
+    for (size_t i = 0; i < FItems.size(); ++i) {
+        if (FItems[i]->Filename() == AFile)
+            return int(i);
+    }
+    return -1;
+}
+
+TResult TInnoIncludeFileList::SaveAll()
+{
+    for (const auto &file : FItems) {
+        const TResult saved = file->Save();
+        if (!saved)
+            return saved;
+    }
+    return TResult::Ok();
+}
+
+void TInnoIncludeFileList::Delete(int AIndex)
+{
+    FItems.erase(FItems.begin() + AIndex);
+}
+
+} // namespace Kestrin

@@ -1,0 +1,19 @@
+#include "mainwindow/TMainRequests.h"
+
+namespace Kestrin {
+
+namespace {
+TMainRequests *GMainRequests = nullptr;
+}
+
+TMainRequests *MainRequests()
+{
+    return GMainRequests;
+}
+
+void SetMainRequests(TMainRequests *AMain)
+{
+    GMainRequests = AMain;
+}
+
+} // namespace Kestrin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace Kestrin {
+
+// Every question, message and file dialog of the windows goes through here, so that tests can
+// answer them without a person.
+class TUserDialogs
+{
+public:
+    enum class TAnswer { Yes, No, Cancel, Ok };
+
+    virtual ~TUserDialogs() = default;
+    // Yes and No, and Cancel when AWithCancel.
+    virtual TAnswer Ask(QWidget *AParent, const QString &AText, bool AWithCancel);
+    virtual void Inform(QWidget *AParent, const QString &AText);
+    virtual void Warn(QWidget *AParent, const QString &AText);
+    virtual void Error(QWidget *AParent, const QString &AText);
+    // AFilter in Qt's form ("Name (*.ext);;..."); an empty result when cancelled.
+    virtual QString OpenFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
+                                 const QString &AFilter);
+    // Does not ask before overwriting: the caller asks in its own words.
+    virtual QString SaveFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
+                                 const QString &AFilter, const QString &ADefaultSuffix);
+};
+
+// The dialogs in use: the real ones unless a test has put its own in place (null restores).
+TUserDialogs &UserDialogs();
+void SetUserDialogs(TUserDialogs *ADialogs);
+
+} // namespace Kestrin

@@ -1,0 +1,596 @@
+#include "mainwindow/TfrmMain.h"
+
+#include "environment/TInnoPreferences.h"
+#include "highlight/HighlighterFiles.h"
+#include "highlight/TScriptHighlighter.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/TFormPlacement.h"
+#include "mainwindow/TInnoIncludeFile.h"
+#include "mainwindow/TScriptLexerAdapter.h"
+#include "mainwindow/TUserDialogs.h"
+#include "mainwindow/TfrmCompiling.h"
+#include "model/ScriptHelpers.h"
+#include "model/TInnoScript.h"
+#include "platform/IniFile.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
+
+namespace Kestrin {
+
+namespace {
+
+// Font sizes the Ctrl+wheel zoom keeps to.
+constexpr int MinZoomFontSize = 6;
+constexpr int MaxZoomFontSize = 20;
+
+QColor PreferenceColor(qint32 AValue, const QColor &AWindowColor)
+{
+    if (AValue == WindowBackgroundColor || (quint32(AValue) & 0xFF000000u) != 0)
+        return AWindowColor;
+    const auto value = quint32(AValue);
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
+    : QMainWindow(AParent),
+      TfrmInnoBase(this),
+      FArguments(AArguments),
+      FScript(std::make_unique<TInnoScript>()),
+      FPreferences(std::make_unique<TInnoPreferences>()),
+      FIncludes(std::make_unique<TInnoIncludeFileList>()),
+      FHighlighter(std::make_unique<TScriptHighlighter>())
+{
+    SetMainRequests(this);
+    setWindowIcon(AppIcon("kestrin"));
+    FIncludes->OnChanged = [this] { Post([this] { UpdateActionStates(); }); };
+
+    // Nothing reacts to the controls while they are being made.
+    BeginUpdating();
+    CreateActions();
+    CreatePages();
+    CreateMenus();
+
+    FStatusPanels[0] = new QLabel(QStringLiteral("1:   1"), this);
+    FStatusPanels[0]->setFixedWidth(80);
+    FStatusPanels[0]->setAlignment(Qt::AlignCenter);
+    FStatusPanels[1] = new QLabel(this);
+    FStatusPanels[1]->setFixedWidth(80);
+    FStatusPanels[1]->setAlignment(Qt::AlignCenter);
+    FStatusPanels[2] = new QLabel(this);
+    FStatusPanels[2]->setFixedWidth(50);
+    for (QLabel *panel : FStatusPanels)
+        statusBar()->addWidget(panel);
+    EndUpdating();
+
+    FTimer = new QTimer(this);
+    FTimer->setSingleShot(true);
+    connect(FTimer, &QTimer::timeout, this, &TfrmMain::TimerTick);
+    FTimer->start(100);
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState AState) {
+                if (AState == Qt::ApplicationActive && FStartupDone)
+                    CheckOutsideChanges();
+            });
+
+    resize(1000, 700);
+    // A batch compile runs without a visible main window and leaves the stored place alone.
+    if (FArguments.size() >= 2 && FArguments[1].toLower() == QLatin1StringView("/compile")) {
+        resize(0, 0);
+        FStorePlacement = false;
+    }
+    if (FStorePlacement) {
+        RestorePlacement(*this, QStringLiteral("frmMain"), FormsFile());
+        const TIniFile forms = [this] {
+            TIniFile ini;
+            (void)ini.LoadIfPresent(FormsFile());
+            return ini;
+        }();
+        const QString key = QStringLiteral("frmMain");
+        const int navigator = forms.ReadInteger(key, QStringLiteral("NavigatorWidth"), 0);
+        const int side = forms.ReadInteger(key, QStringLiteral("SidePanelWidth"), 0);
+        const int sections = forms.ReadInteger(key, QStringLiteral("SectionListHeight"), 0);
+        // Sizes beyond any screen are ignored rather than pushing the editor out of sight.
+        if (navigator > 0 && navigator < 2000)
+            FMainSplitter->setSizes({navigator, width() - navigator});
+        if (side > 0 && side < 2000)
+            FScriptSplitter->setSizes({side, width() - side});
+        if (sections > 0 && sections < 4000)
+            FSideSplitter->setSizes({sections, height() - sections});
+    }
+}
+
+TfrmMain::~TfrmMain()
+{
+    qApp->removeEventFilter(this);
+    // Include editors are owned by their files, not by the widgets they sit in.
+    FIncludes.reset();
+    FSynEditInno->setLexer(nullptr);
+    if (MainRequests() == this)
+        SetMainRequests(nullptr);
+}
+
+QString TfrmMain::SettingsFile() const
+{
+    return CommonAppData() + QStringLiteral("settings.ini");
+}
+
+QString TfrmMain::FormsFile() const
+{
+    return CommonAppData() + QStringLiteral("forms.ini");
+}
+
+QAction *TfrmMain::Action(const QString &AName) const
+{
+    return FActions.value(AName);
+}
+
+void TfrmMain::CreateActions()
+{
+    const auto add = [this](const char *AName, const QString &ACaption, const char *AIcon,
+                            const QKeySequence &AShortcut, auto AHandler) {
+        auto *action = new QAction(ACaption, this);
+        action->setObjectName(QLatin1StringView(AName));
+        if (AIcon)
+            action->setIcon(AppIcon(AIcon));
+        if (!AShortcut.isEmpty())
+            action->setShortcut(AShortcut);
+        connect(action, &QAction::triggered, this, AHandler);
+        FActions.insert(QLatin1StringView(AName), action);
+        addAction(action);
+        return action;
+    };
+    add("actNewProject", QStringLiteral("新建脚本"), "new", {}, [this] { NewScript(false); });
+    add("actOpen", QStringLiteral("打开脚本"), "open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        if (!CheckSaveChanges())
+            return;
+        const QString file = UserDialogs().OpenFileName(
+            this, QStringLiteral("打开 Inno Setup 脚本文件..."), QFileInfo(FScript->Filename()).path(),
+            QStringLiteral("Inno Setup 脚本 (*.iss);;所有文件 (*)"));
+        if (!file.isEmpty())
+            OpenScript(file);
+    });
+    add("actSave", QStringLiteral("保存脚本"), "save", QKeySequence(Qt::CTRL | Qt::Key_S),
+        [this] { Save(); });
+    add("actSaveAs", QStringLiteral("另存为..."), "save-as", {}, [this] { SaveAs(); });
+    add("actCloseCurrent", QStringLiteral("关闭脚本"), nullptr, {}, [this] { NewScript(false); });
+    add("actExit", QStringLiteral("退出(&X)"), nullptr, {}, [this] {
+        if (CheckSaveChanges())
+            close();
+    });
+    add("actOpenIncludeFile", QStringLiteral("打开 #Include 文件"), "includes", {}, [this] {
+        QsciScintilla *editor = ActiveSynEdit();
+        if (!editor)
+            return;
+        int line = 0;
+        int column = 0;
+        editor->getCursorPosition(&line, &column);
+        OpenIncludeFile(FScript->IncludesFileFromLine(line + 1));
+    });
+
+    add("actScriptUndo", QStringLiteral("撤销(&U)"), "undo", QKeySequence(Qt::CTRL | Qt::Key_Z),
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                editor->undo();
+            UpdateUndoRedoActions();
+        });
+    add("actScriptRedo", QStringLiteral("重做(&R)"), "redo",
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                editor->redo();
+            UpdateUndoRedoActions();
+        });
+    add("actCut", QStringLiteral("剪切"), "cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
+        if (QsciScintilla *editor = ActiveSynEdit()) {
+            editor->cut();
+            RefreshPage(FShownPage);
+        }
+    });
+    add("actCopy", QStringLiteral("复制"), "copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+        if (QsciScintilla *editor = ActiveSynEdit())
+            editor->copy();
+    });
+    add("actPaste", QStringLiteral("粘贴"), "paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
+        if (QsciScintilla *editor = ActiveSynEdit())
+            editor->paste();
+    });
+    add("actSelectAll", QStringLiteral("全选"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                editor->selectAll();
+            UpdateActionStates();
+        });
+
+    add("actCompile", QStringLiteral("编译脚本"), "compile", QKeySequence(Qt::CTRL | Qt::Key_F9),
+        [this] { Compile(false); });
+    add("actCompileAndRun", QStringLiteral("编译并运行"), nullptr,
+        QKeySequence(Qt::SHIFT | Qt::Key_F9), [this] {
+            Compile(true);
+            RunSetup();
+        });
+    add("actRunSetup", QStringLiteral("运行安装程序"), "run-setup", QKeySequence(Qt::Key_F9),
+        [this] { RunSetup(); });
+    add("actVisitWebsite", QStringLiteral("访问网站"), "web", {}, [] {
+        QDesktopServices::openUrl(QUrl(QStringLiteral(KESTRIN_WEBSITE)));
+    });
+    FActions.value(QStringLiteral("actNewProject"))->setIconText(QStringLiteral("新建"));
+    FActions.value(QStringLiteral("actOpen"))->setIconText(QStringLiteral("打开"));
+    FActions.value(QStringLiteral("actSave"))->setIconText(QStringLiteral("保存"));
+    FActions.value(QStringLiteral("actCompile"))->setIconText(QStringLiteral("编译"));
+}
+
+void TfrmMain::CreateMenus()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->addAction(Action(QStringLiteral("actNewProject")));
+    file->addAction(Action(QStringLiteral("actOpen")));
+    FRecentMenu = file->addMenu(QStringLiteral("最近的方案(&R)..."));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("actSave")));
+    file->addAction(Action(QStringLiteral("actSaveAs")));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("actCloseCurrent")));
+    file->addSeparator();
+    file->addAction(Action(QStringLiteral("actExit")));
+
+    QMenu *section = menuBar()->addMenu(QStringLiteral("区段(&S)"));
+    for (const TPageInfo &page : NavigatorPages()) {
+        if (page.Tag == TPageTag::PreCompile)
+            section->addSeparator();
+        QAction *item = section->addAction(AppIcon(page.Icon), page.MenuCaption);
+        const TPageTag tag = page.Tag;
+        connect(item, &QAction::triggered, this, [this, tag] { SelectPage(tag); });
+    }
+    // The script, files, ... order of the menu differs from the navigator's: Pascal comes
+    // after the action pages.
+    QList<QAction *> items = section->actions();
+    QAction *pascal = items.at(11);
+    section->removeAction(pascal);
+    section->insertAction(items.at(14), pascal);
+
+    FPageMenu = menuBar()->addMenu(QStringLiteral("<dynamic>"));
+    FEntryPopup = new QMenu(this);
+
+    QMenu *project = menuBar()->addMenu(QStringLiteral("方案"));
+    project->addAction(Action(QStringLiteral("actCompile")));
+    project->addAction(Action(QStringLiteral("actCompileAndRun")));
+    project->addAction(Action(QStringLiteral("actRunSetup")));
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->addAction(Action(QStringLiteral("actVisitWebsite")));
+
+    QToolBar *toolbar = addToolBar(QStringLiteral("标准"));
+    toolbar->setObjectName(QStringLiteral("MainToolBar"));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolbar->setMovable(false);
+    toolbar->addAction(Action(QStringLiteral("actNewProject")));
+    toolbar->addAction(Action(QStringLiteral("actOpen")));
+    toolbar->addAction(Action(QStringLiteral("actSave")));
+    toolbar->addSeparator();
+    toolbar->addAction(Action(QStringLiteral("actCompile")));
+    toolbar->addAction(Action(QStringLiteral("actRunSetup")));
+}
+
+QString TfrmMain::StatusText(int APanel) const
+{
+    return FStatusPanels[APanel]->text();
+}
+
+void TfrmMain::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (FShown)
+        return;
+    FShown = true;
+    UpdateCaption();
+    // Posted: the start-up may open modal windows, which must not run inside the show.
+    Post([this] { Start(); });
+}
+
+void TfrmMain::Start()
+{
+    if (FStartupDone)
+        return;
+    const TResult loaded = FPreferences->LoadPreferences(SettingsFile());
+    Q_UNUSED(loaded); // an unreadable settings.ini gives the defaults
+    FScript->SetInnoSetupDir(FPreferences->CompilerDir);
+    if (FPreferences->CompilerDir.isEmpty())
+        FPreferences->CompilerDir = InnoSetupDirFromRegistry();
+    ApplyAllEditorSettings();
+    LoadHighlighters();
+    ShowPage(TPageTag::Script);
+    BuildRecentMenu();
+    ApplyTabPosition();
+    FStartupDone = true;
+
+    if (!FArguments.isEmpty() && QFileInfo(FArguments[0]).isFile()) {
+        OpenScript(FArguments[0]);
+        const QString mode = FArguments.value(1).toLower();
+        if (mode == QLatin1StringView("/compile") || mode == QLatin1StringView("/compiletest")) {
+            RunBatch(mode == QLatin1StringView("/compiletest"));
+            return;
+        }
+        Post([this] { ShowStartupSection(); });
+        return;
+    }
+    if (FPreferences->OpenLastProject && !FPreferences->RecentFiles.isEmpty()) {
+        OpenScript(FPreferences->RecentFiles.constFirst());
+        Post([this] { ShowStartupSection(); });
+        return;
+    }
+    RefreshPage(TPageTag::Script);
+    RebuildTabs(-1);
+}
+
+void TfrmMain::RunBatch(bool ACompileTest)
+{
+    FBatch = true;
+    int status = 3;
+    ShowCompileProgress(*FScript, true, this, isVisible() ? this : nullptr, FBridgeCommand,
+                        &status);
+    if (ACompileTest)
+        RunSetup();
+    Q_EMIT BatchFinished(status);
+}
+
+void TfrmMain::closeEvent(QCloseEvent *AEvent)
+{
+    if (!FBatch && !CheckSaveChanges()) {
+        AEvent->ignore();
+        return;
+    }
+    if (!FBatch) {
+        const TResult saved = FPreferences->SavePreferences(SettingsFile());
+        if (!saved)
+            UserDialogs().Error(this, saved.ErrorText());
+    }
+    SavePlacementNow();
+    AEvent->accept();
+}
+
+void TfrmMain::SavePlacementNow()
+{
+    if (!FStorePlacement)
+        return;
+    SavePlacement(*this, QStringLiteral("frmMain"), FormsFile());
+    TIniFile forms;
+    (void)forms.LoadIfPresent(FormsFile());
+    const QString key = QStringLiteral("frmMain");
+    forms.WriteInteger(key, QStringLiteral("NavigatorWidth"), FMainSplitter->sizes().value(0));
+    forms.WriteInteger(key, QStringLiteral("SidePanelWidth"), FScriptSplitter->sizes().value(0));
+    forms.WriteInteger(key, QStringLiteral("SectionListHeight"), FSideSplitter->sizes().value(0));
+    (void)forms.Save(FormsFile());
+}
+
+void TfrmMain::SetSetupProgram(const QStringList &AFiles)
+{
+    FOutputExeFilename = AFiles.value(0);
+}
+
+void TfrmMain::GotoScriptPosition(int ALine, int AColumn)
+{
+    SelectPage(TPageTag::Script);
+    RebuildTabs(-1);
+    TabSelected(0);
+    const int line = std::max(ALine - 1, 0);
+    FSynEditInno->setCursorPosition(line, std::max(AColumn - 1, 0));
+    FSynEditInno->setFirstVisibleLine(std::max(line - 5, 0));
+    FSynEditInno->setFocus();
+}
+
+void TfrmMain::ShowStartupSection()
+{
+    for (TNavigatorPanel *panel : FNavigator->Panels()) {
+        if (panel->Caption().trimmed() == FPreferences->StartupSection) {
+            SelectNavigatorPanel(panel);
+            return;
+        }
+    }
+}
+
+void TfrmMain::UpdateCaption()
+{
+    const QString name = FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss")
+                                                       : FScript->Filename();
+    setWindowTitle(QStringLiteral("Kestrin ") + GetAppVersionText() + QStringLiteral(" - ") + name);
+}
+
+void TfrmMain::UpdateStatusBar()
+{
+    FStatusPanels[1]->clear();
+    if (FScript->Changed())
+        FStatusPanels[1]->setText(QStringLiteral("已修改"));
+    if (QsciScintilla *editor = ActiveSynEdit()) {
+        int line = 0;
+        int column = 0;
+        editor->getCursorPosition(&line, &column);
+        FStatusPanels[0]->setText(QStringLiteral("%1:   %2").arg(line + 1).arg(column + 1));
+    }
+}
+
+void TfrmMain::UpdateUndoRedoActions()
+{
+    QsciScintilla *editor = ActiveSynEdit();
+    Action(QStringLiteral("actScriptUndo"))->setEnabled(editor && editor->isUndoAvailable());
+    Action(QStringLiteral("actScriptRedo"))->setEnabled(editor && editor->isRedoAvailable());
+}
+
+void TfrmMain::UpdateActionStates()
+{
+    if (FUpdating > 0)
+        return;
+    QsciScintilla *editor = ActiveSynEdit();
+    const bool hasSelection = editor && editor->hasSelectedText();
+    const int tab = FTabsMain->currentIndex();
+    const bool includeChanged =
+        tab > 0 && tab <= FIncludes->Count() && (*FIncludes)[tab - 1]->Changed();
+    Action(QStringLiteral("actSave"))->setEnabled(FScript->Changed() || includeChanged);
+    for (const char *name : {"actCut", "actCopy"})
+        Action(QLatin1StringView(name))->setEnabled(hasSelection);
+    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+    Action(QStringLiteral("actPaste"))->setEnabled(clipboard && clipboard->hasText());
+    Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
+    Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
+    Action(QStringLiteral("actOpenIncludeFile"))->setEnabled(editor != nullptr);
+    UpdateUndoRedoActions();
+    UpdateStatusBar();
+}
+
+void TfrmMain::BuildRecentMenu()
+{
+    FRecentMenu->clear();
+    for (const QString &path : std::as_const(FPreferences->RecentFiles)) {
+        // "&" would become an accelerator: the path is shown as it is.
+        QString caption = path;
+        caption.replace(QLatin1Char('&'), QLatin1StringView("&&"));
+        QAction *item = FRecentMenu->addAction(caption);
+        item->setStatusTip(path);
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { OpenRecentScript(path); });
+    }
+}
+
+void TfrmMain::OpenRecentScript(const QString &APath)
+{
+    if (!CheckSaveChanges())
+        return;
+    if (QFileInfo(APath).isFile()) {
+        OpenScript(APath);
+        return;
+    }
+    UserDialogs().Error(this, QStringLiteral("无法加载项目...\r\n\r\n") + APath +
+                                  QStringLiteral("\r\n\r\n文件未找到。"));
+}
+
+void TfrmMain::TimerTick()
+{
+    FTimer->stop();
+    // The side lists of the script page arrive with the script editor's commands; until then
+    // the flags only record that they are due.
+    FTimer->start(1000);
+}
+
+bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(AEvent);
+        QObject *target = AObject;
+        // The wheel reaches the editor's viewport, a child of the editor.
+        auto *editor = qobject_cast<QsciScintilla *>(target);
+        if (!editor && target)
+            editor = qobject_cast<QsciScintilla *>(target->parent());
+        const bool ours = editor && (editor == FSynEditInno || editor->window() == this);
+        if (ours && (wheel->modifiers() & Qt::ControlModifier)) {
+            int size = FPreferences->FontSize;
+            if (wheel->angleDelta().y() > 0)
+                size = std::min(size + 1, MaxZoomFontSize);
+            else
+                size = std::max(size - 1, MinZoomFontSize);
+            FPreferences->FontSize = size;
+            const TResult saved = FPreferences->SavePreferences(SettingsFile());
+            Q_UNUSED(saved); // zooming goes on; the next save reports a broken settings.ini
+            ApplyAllEditorSettings();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(AObject, AEvent);
+}
+
+void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
+{
+    QFont font(FPreferences->FontName);
+    font.setPointSize(std::max(FPreferences->FontSize, 1));
+    font.setStyleHint(QFont::Monospace);
+    const QColor window = palette().color(QPalette::Base);
+    const QColor paper = PreferenceColor(
+        ACodeEditor ? FPreferences->PascalColorBackground : FPreferences->InnoColorBackground,
+        window);
+    const QColor active = PreferenceColor(
+        ACodeEditor ? FPreferences->PascalColorActive : FPreferences->InnoColorActive, window);
+    AEditor.setUtf8(true);
+    AEditor.setEolMode(QsciScintilla::EolWindows);
+    AEditor.setTabWidth(std::max(FPreferences->TabIndent, 1));
+    AEditor.setIndentationsUseTabs(!FPreferences->TabsToSpaces);
+    AEditor.setTabIndents(true);
+    AEditor.setBackspaceUnindents(true);
+    AEditor.setAutoIndent(false);
+    AEditor.setCaretLineVisible(true);
+    AEditor.setCaretLineBackgroundColor(active);
+    AEditor.setPaper(paper);
+    AEditor.setFont(font);
+    AEditor.setMarginsFont(font);
+    AEditor.setMarginType(0, QsciScintilla::NumberMargin);
+    AEditor.setMarginWidth(0, QFontMetrics(font).horizontalAdvance(QStringLiteral("000000")));
+    if (!ACodeEditor) {
+        if (AEditor.lexer() != FScriptLexer)
+            AEditor.setLexer(FScriptLexer);
+        FScriptLexer->SetBase(paper, font);
+    }
+}
+
+void TfrmMain::ApplyAllEditorSettings()
+{
+    ApplyEditorSettings(*FSynEditInno, false);
+    for (int i = 0; i < FIncludes->Count(); ++i)
+        ApplyEditorSettings(*(*FIncludes)[i]->SynEdit(), false);
+}
+
+void TfrmMain::LoadHighlighters()
+{
+    const TResult inno =
+        LoadAttributes(HighlightInnoFile(), FHighlighter->Script().GetAttributes());
+    const TResult pascal =
+        LoadAttributes(HighlightPasFile(), FHighlighter->Code().GetAttributes());
+    // A broken attribute file leaves the colours as they are, as a missing one does.
+    Q_UNUSED(inno);
+    Q_UNUSED(pascal);
+    FScriptLexer->RefreshStyles();
+}
+
+void TfrmMain::Compile(bool ACloseOnComplete)
+{
+    ShowCompileProgress(*FScript, ACloseOnComplete, this, this, FBridgeCommand, nullptr);
+    UpdateActionStates();
+    RefreshPage(FShownPage);
+}
+
+void TfrmMain::RunSetup()
+{
+    if (!QFileInfo(FOutputExeFilename).isFile()) {
+        UserDialogs().Inform(this, QStringLiteral("找不到下列安装文件...\r\n\r\n") +
+                                       FOutputExeFilename +
+                                       QStringLiteral("\r\n\r\n请预编译您的脚本。"));
+        return;
+    }
+    // A setup program is a Windows program: it runs under Wine.
+    if (FOutputExeFilename.endsWith(QLatin1StringView(".exe"), Qt::CaseInsensitive))
+        QProcess::startDetached(QStringLiteral("wine"),
+                                {QStringLiteral("start"), QStringLiteral("/unix"),
+                                 FOutputExeFilename});
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(FOutputExeFilename));
+}
+
+} // namespace Kestrin

@@ -1,0 +1,189 @@
+#pragma once
+
+#include "compile/TCompilerBridge.h"
+#include "environment/TfrmInnoBase.h"
+#include "mainwindow/TMainRequests.h"
+#include "mainwindow/TNavigator.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class QsciScintilla;
+
+namespace Kestrin {
+
+class TInnoIncludeFileList;
+class TInnoPreferences;
+class TInnoScript;
+class TScriptHighlighter;
+class TScriptLexerAdapter;
+
+// The program's one main window: it owns the script, the preferences and the open include
+// files for the whole run, hosts every page of the workspace and answers the other windows'
+// requests.
+class TfrmMain : public QMainWindow, public TfrmInnoBase, public TMainRequests
+{
+    Q_OBJECT
+
+public:
+    // AArguments: the command line without the program name.
+    explicit TfrmMain(const QStringList &AArguments, QWidget *AParent = nullptr);
+    ~TfrmMain() override;
+
+    // Requests of the other windows.
+    TInnoScript &Script() override { return *FScript; }
+    TInnoPreferences &Preferences() override { return *FPreferences; }
+    void SetSetupProgram(const QStringList &AFiles) override;
+    void GotoScriptPosition(int ALine, int AColumn) override;
+
+    TInnoScript &SelectedScript() { return *FScript; }
+    TInnoIncludeFileList &Includes() { return *FIncludes; }
+    // The editor the text commands act on; null on the list pages.
+    QsciScintilla *ActiveSynEdit() const;
+    QsciScintilla *ScriptEditor() const { return FSynEditInno; }
+    TNavigator *Navigator() const { return FNavigator; }
+    QTabBar *Tabs() const { return FTabsMain; }
+    TPageTag ShownPage() const { return FShownPage; }
+    QWidget *Page(TPageTag ATag) const { return FPages.value(ATag); }
+    QString OutputExeFilename() const { return FOutputExeFilename; }
+    QString StatusText(int APanel) const;
+    QMenu *RecentMenu() const { return FRecentMenu; }
+    QMenu *IncludeMenu() const { return FIncludeMenu; }
+    QMenu *PageMenu() const { return FPageMenu; }
+    QAction *Action(const QString &AName) const;
+    bool StartupDone() const { return FStartupDone; }
+    // The start-up sequence; runs once, at the first show or, for a batch compile without a
+    // visible window, when called.
+    void Start();
+    bool BatchMode() const { return FBatch; }
+    // A program speaking the bridge protocol in place of the compiler under Wine.
+    void SetBridgeCommand(const TBridgeCommand &ACommand) { FBridgeCommand = ACommand; }
+
+    void BeginUpdating() { ++FUpdating; }
+    void EndUpdating() { --FUpdating; }
+
+    // Files and include files.
+    bool CheckSaveChanges();
+    void OpenScript(const QString &APath);
+    void NewScript(bool AForce);
+    void OpenIncludeFile(const QString &APath);
+    void OpenRecentScript(const QString &APath);
+    void Save();
+    void SaveAs();
+    void RebuildTabs(int ASelectIndex);
+    void ApplyTabPosition();
+    QString ExpandIncludeMacros(const QString &APath) const;
+    void CheckOutsideChanges();
+    void ImportLegacySettings();
+
+    // Pages.
+    void SelectNavigatorPanel(TNavigatorPanel *APanel);
+    void SelectPage(TPageTag ATag);
+    void ShowPage(TPageTag APage);
+    void RefreshPage(TPageTag APage);
+    void ShowStartupSection();
+
+    void UpdateActionStates();
+    void UpdateCaption();
+    void UpdateStatusBar();
+    void BuildRecentMenu();
+    void ApplyAllEditorSettings();
+    void LoadHighlighters();
+    void ReloadScriptEditor();
+    void Compile(bool ACloseOnComplete);
+    void RunSetup();
+
+Q_SIGNALS:
+    // A batch compile has ended; the program ends with AStatus (as the console compiler's).
+    void BatchFinished(int AStatus);
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    bool eventFilter(QObject *AObject, QEvent *AEvent) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreatePages();
+    QWidget *CreateTitleBar(const TPageInfo &AInfo);
+    QWidget *CreateScriptPage();
+    QWidget *CreateListPage(TPageTag ATag);
+    void RunBatch(bool ACompileTest);
+    void ScriptEditorModified(int APosition, int AModification, int ALinesAdded);
+    void UpdateUndoRedoActions();
+    void TabSelected(int AIndex);
+    void TabCloseRequested(int AIndex);
+    void BuildIncludeMenu();
+    void RebuildDynamicMenu();
+    void TimerTick();
+    void ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor);
+    QString SettingsFile() const;
+    QString FormsFile() const;
+    void SavePlacementNow();
+    // Posts a request: it runs after the current handler has returned.
+    template <typename F> void Post(F &&AFunction)
+    {
+        QMetaObject::invokeMethod(this, std::forward<F>(AFunction), Qt::QueuedConnection);
+    }
+
+    QStringList FArguments;
+    std::unique_ptr<TInnoScript> FScript;
+    std::unique_ptr<TInnoPreferences> FPreferences;
+    std::unique_ptr<TInnoIncludeFileList> FIncludes;
+    std::unique_ptr<TScriptHighlighter> FHighlighter;
+    QString FOutputExeFilename;
+    int FUpdating = 0;
+    bool FRebuildFunctions = true;
+    bool FRebuildSections = true;
+    bool FSearchFromCaret = false;
+    QPoint FDoubleClickPoint{-1, -1};
+    QStringList FIconIndexes;
+    bool FStorePlacement = true;
+    bool FBatch = false;
+    bool FShown = false;
+    bool FStartupDone = false;
+    bool FCheckingOutside = false;
+    std::optional<TBridgeCommand> FBridgeCommand;
+
+    TNavigator *FNavigator = nullptr;
+    QStackedWidget *FPageControl = nullptr;
+    QHash<TPageTag, QWidget *> FPages;
+    QHash<TPageTag, QTreeWidget *> FLists;
+    TPageTag FShownPage = TPageTag::Script;
+    QSplitter *FMainSplitter = nullptr;
+    QSplitter *FScriptSplitter = nullptr;
+    QSplitter *FSideSplitter = nullptr;
+    QWidget *FEditorArea = nullptr;
+    QsciScintilla *FSynEditInno = nullptr;
+    TScriptLexerAdapter *FScriptLexer = nullptr;
+    QTabBar *FTabsMain = nullptr;
+    QListWidget *FListInnoSections = nullptr;
+    QListWidget *FListInnoCodeFunctions = nullptr;
+    QToolButton *FIncludesButton = nullptr;
+    QTimer *FTimer = nullptr;
+    QLabel *FStatusPanels[3] = {};
+
+    QMenu *FRecentMenu = nullptr;
+    QMenu *FIncludeMenu = nullptr;
+    QMenu *FPageMenu = nullptr;
+    QMenu *FEntryPopup = nullptr;
+    QHash<QString, QAction *> FActions;
+};
+
+} // namespace Kestrin
