@@ -9,6 +9,7 @@ KESTRIN_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libsodium-dev libqscintilla2-qt6-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
+    libqt6svg6
 )
 
 kestrin_as_root() {
