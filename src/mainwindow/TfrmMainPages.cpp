@@ -415,6 +415,8 @@ void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALines
                              QLatin1StringView("true"));
     FRebuildSections = true;
     FRebuildFunctions = true;
+    // The caret moves after the text has changed.
+    Post([this] { UpdateStatusBar(); });
 }
 
 void TfrmMain::RebuildDynamicMenu()

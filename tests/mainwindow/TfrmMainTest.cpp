@@ -1,0 +1,516 @@
+#include "mainwindow/TfrmMain.h"
+
+#include "environment/TInnoPreferences.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/TEditorLineSync.h"
+#include "mainwindow/TInnoIncludeFile.h"
+#include "mainwindow/TUserDialogs.h"
+#include "model/TInnoScript.h"
+#include "platform/IniFile.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace Kestrin;
+
+namespace {
+
+// Answers the windows' questions from a script and records what was asked.
+class TScriptedDialogs : public TUserDialogs
+{
+public:
+    TAnswer Ask(QWidget *, const QString &AText, bool) override
+    {
+        Questions.append(AText);
+        return Answers.isEmpty() ? TAnswer::Cancel : Answers.takeFirst();
+    }
+    void Inform(QWidget *, const QString &AText) override { Messages.append(AText); }
+    void Warn(QWidget *, const QString &AText) override { Messages.append(AText); }
+    void Error(QWidget *, const QString &AText) override { Messages.append(AText); }
+    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return FileNames.isEmpty() ? QString() : FileNames.takeFirst();
+    }
+    QString SaveFileName(QWidget *, const QString &, const QString &, const QString &,
+                         const QString &) override
+    {
+        SaveDialogs++;
+        return FileNames.isEmpty() ? QString() : FileNames.takeFirst();
+    }
+
+    QList<TAnswer> Answers;
+    QStringList FileNames;
+    QStringList Questions;
+    QStringList Messages;
+    int SaveDialogs = 0;
+};
+
+} // namespace
+
+class TfrmMainTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    TScriptedDialogs FDialogs;
+
+    QString Path(const QString &AName) const { return FDir.filePath(AName); }
+    QString ConfigDir() const { return Path(QStringLiteral("config/Kestrin/")); }
+
+    void Write(const QString &AName, const QByteArray &AText)
+    {
+        QFile file(Path(AName));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(AText);
+    }
+    void WriteSettings(const QByteArray &AText)
+    {
+        QDir().mkpath(ConfigDir());
+        QFile file(ConfigDir() + QStringLiteral("settings.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(AText);
+    }
+    std::unique_ptr<TfrmMain> Started(const QStringList &AArguments)
+    {
+        auto window = std::make_unique<TfrmMain>(AArguments);
+        window->show();
+        if (!QTest::qWaitFor([&] { return window->StartupDone(); }, 5000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static void Type(QsciScintilla *AEditor, const QString &AText)
+    {
+        AEditor->setFocus();
+        QTest::keyClicks(AEditor, AText);
+    }
+    TBridgeCommand FakeBridge(const QByteArray &ATranscript)
+    {
+        static int count = 0;
+        const QString transcript = Path(QStringLiteral("transcript%1.txt").arg(++count));
+        QFile file(transcript);
+        file.open(QIODevice::WriteOnly);
+        file.write(ATranscript);
+        TBridgeCommand bridge;
+        bridge.Program = QStringLiteral(KESTRIN_FAKE_BRIDGE);
+        bridge.Arguments = {transcript};
+        return bridge;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitIcons();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("config"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(Path(QStringLiteral("data"))));
+        SetUserDialogs(&FDialogs);
+    }
+
+    void init()
+    {
+        FDialogs = TScriptedDialogs();
+        QDir(ConfigDir()).removeRecursively();
+    }
+
+    void cleanupTestCase() { SetUserDialogs(nullptr); }
+
+    void startsUntitledWithoutArguments()
+    {
+        auto window = Started({});
+        QVERIFY(window);
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - untitled.iss")));
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("Kestrin ")));
+        QCOMPARE(window->ShownPage(), TPageTag::Script);
+        QCOMPARE(window->StatusText(0), QStringLiteral("1:   1"));
+        QCOMPARE(window->StatusText(1), QString());
+        QCOMPARE(window->Tabs()->tabText(0), QStringLiteral("untitled.iss"));
+        QVERIFY(!window->Action(QStringLiteral("actRunSetup"))->isEnabled());
+    }
+
+    void startsOnTheStartupSection_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<TPageTag>("page");
+        QTest::newRow("files") << QStringLiteral("文件和目录") << TPageTag::Files;
+        QTest::newRow("empty") << QString() << TPageTag::Script;
+        QTest::newRow("no such panel") << QStringLiteral("Files") << TPageTag::Script;
+    }
+    void startsOnTheStartupSection()
+    {
+        QFETCH(QString, section);
+        QFETCH(TPageTag, page);
+        WriteSettings("[Settings]\r\nstartup_section=" + section.toUtf8() + "\r\n");
+        Write(QStringLiteral("start.iss"), "[Setup]\r\nAppName=x\r\n");
+        auto window = Started({Path(QStringLiteral("start.iss"))});
+        QVERIFY(window);
+        QTRY_COMPARE(window->ShownPage(), page);
+        QCOMPARE(window->Navigator()->Selected()->Info().Tag, page);
+        QCOMPARE(window->SelectedScript().Script().Line(1), QStringLiteral("AppName=x"));
+        QVERIFY(!window->SelectedScript().Changed());
+        QVERIFY(window->windowTitle().endsWith(Path(QStringLiteral("start.iss"))));
+    }
+
+    void garbageSettingsGiveDefaults()
+    {
+        WriteSettings(QByteArray("\xff\xfe\x00[\x01\x02=\n\n[Settings\nFontSize=abc\n", 30));
+        auto window = Started({Path(QStringLiteral("missing.iss")), QStringLiteral("x")});
+        QVERIFY(window);
+        QCOMPARE(window->ShownPage(), TPageTag::Script);
+        QVERIFY(window->SelectedScript().Filename().isEmpty());
+        QVERIFY(window->Preferences().FontSize > 0);
+    }
+
+    void batchCompileEndsWithTheCompileStatus_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("transcript");
+        QTest::addColumn<int>("status");
+        QTest::newRow("/COMPILE, success")
+            << QStringLiteral("/COMPILE")
+            << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nSUCCESS\t\nRESULT\t0\n") << 0;
+        QTest::newRow("/compile, error")
+            << QStringLiteral("/compile")
+            << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nERROR\t1\tbad\t\t3\nRESULT\t2\n")
+            << 1;
+        QTest::newRow("/compile, the bridge dies")
+            << QStringLiteral("/compile") << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nDIE\n")
+            << 3;
+    }
+    void batchCompileEndsWithTheCompileStatus()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, transcript);
+        QFETCH(int, status);
+        Write(QStringLiteral("batch.iss"), "[Setup]\r\nAppName=x\r\n");
+        TfrmMain window({Path(QStringLiteral("batch.iss")), mode});
+        window.SetBridgeCommand(FakeBridge(transcript));
+        QSignalSpy finished(&window, &TfrmMain::BatchFinished);
+        // As the program does for a batch compile: the main window is never shown.
+        window.Start();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.at(0).at(0).toInt(), status);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.size(), QSize(0, 0));
+        QVERIFY(FDialogs.Questions.isEmpty());
+        TIniFile forms;
+        QVERIFY(forms.LoadIfPresent(ConfigDir() + QStringLiteral("forms.ini")));
+        QVERIFY(!forms.HasSection(u"frmMain"));
+    }
+
+    void compileTestRunsTheReportedSetup()
+    {
+        Write(QStringLiteral("batch.iss"), "[Setup]\r\nAppName=x\r\n");
+        TfrmMain window({Path(QStringLiteral("batch.iss")), QStringLiteral("/compiletest")});
+        const QString missing = Path(QStringLiteral("Output/setup.exe"));
+        window.SetBridgeCommand(FakeBridge("VERSION\tInno Setup\t6.4.1\nCOMPILE\nSUCCESS\t" +
+                                           missing.toUtf8() + "\nRESULT\t0\n"));
+        QSignalSpy finished(&window, &TfrmMain::BatchFinished);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(window.OutputExeFilename(), missing);
+        // No setup file there: the run setup command says so.
+        QCOMPARE(FDialogs.Messages.size(), 1);
+        QVERIFY(FDialogs.Messages[0].contains(missing));
+        QVERIFY(FDialogs.Messages[0].startsWith(QStringLiteral("找不到下列安装文件...")));
+    }
+
+    void typingKeepsTheDocumentInStep()
+    {
+        auto window = Started({});
+        QsciScintilla *editor = window->ScriptEditor();
+        Type(editor, QStringLiteral("[Icons]"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        const QString entry = QStringLiteral("Name: \"{group}\\x\"; Filename: \"{app}\\x.exe\"");
+        Type(editor, entry);
+        const TInnoScript &script = window->SelectedScript();
+        QVERIFY(script.Changed());
+        QCOMPARE(script.Script().Count(), 2);
+        QCOMPARE(script.Script()[0], QStringLiteral("[Icons]"));
+        QCOMPARE(window->StatusText(1), QStringLiteral("已修改"));
+        QTRY_COMPARE(window->StatusText(0), QStringLiteral("2:   %1").arg(entry.size() + 1));
+        QVERIFY(window->Action(QStringLiteral("actSave"))->isEnabled());
+        // Switching pages keeps the text and the change mark.
+        window->SelectPage(TPageTag::Icons);
+        QCOMPARE(script.Script()[1], entry);
+        QVERIFY(script.Changed());
+        window->SelectPage(TPageTag::Script);
+        QCOMPARE(editor->text(1), script.Script()[1]); // the last line: no line end
+        // Undo is an edit like any other.
+        editor->undo();
+        QVERIFY(script.Script().Count() < 2);
+        QVERIFY(TEditorLineSync::InStep(*editor, script.Script()));
+    }
+
+    void closingAnUntitledScriptAsksToSave()
+    {
+        auto window = Started({});
+        Type(window->ScriptEditor(), QStringLiteral("; note"));
+        // Yes, then the save dialog is cancelled: nothing is replaced.
+        FDialogs.Answers = {TUserDialogs::TAnswer::Yes};
+        window->Action(QStringLiteral("actCloseCurrent"))->trigger();
+        QCOMPARE(FDialogs.Questions.size(), 1);
+        QCOMPARE(FDialogs.Questions[0],
+                 QStringLiteral("当前的脚本文件已被更改...\r\n\r\n\r\r您需要先保存此脚本吗？\r\n"));
+        QCOMPARE(FDialogs.SaveDialogs, 1);
+        QCOMPARE(window->SelectedScript().Script()[0], QStringLiteral("; note"));
+
+        // Yes with a name chosen: saved there, then emptied.
+        FDialogs.Answers = {TUserDialogs::TAnswer::Yes};
+        FDialogs.FileNames = {Path(QStringLiteral("saved.iss"))};
+        window->Action(QStringLiteral("actCloseCurrent"))->trigger();
+        QFile saved(Path(QStringLiteral("saved.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("; note\r\n"));
+        QCOMPARE(window->SelectedScript().Script().Count(), 0);
+        QVERIFY(window->SelectedScript().Filename().isEmpty());
+    }
+
+    void closingTheScriptTabAsksTwiceWhenAnsweredNo()
+    {
+        Write(QStringLiteral("tab.iss"), "[Setup]\r\n");
+        auto window = Started({Path(QStringLiteral("tab.iss"))});
+        Type(window->ScriptEditor(), QStringLiteral(";"));
+        FDialogs.Answers = {TUserDialogs::TAnswer::No, TUserDialogs::TAnswer::No};
+        Q_EMIT window->Tabs()->tabCloseRequested(0);
+        QTRY_COMPARE(FDialogs.Questions.size(), 2);
+        QCOMPARE(FDialogs.Questions[0], FDialogs.Questions[1]);
+        QVERIFY(FDialogs.Questions[0].contains(QStringLiteral("tab.iss")));
+        QCOMPARE(window->SelectedScript().Script().Count(), 0);
+        QCOMPARE(window->Tabs()->tabText(0), QStringLiteral("untitled.iss"));
+        QVERIFY(window->ScriptEditor()->text().isEmpty());
+    }
+
+    void saveAsOntoAnExistingFileAnsweredNo()
+    {
+        Write(QStringLiteral("mine.iss"), "[Setup]\r\n");
+        Write(QStringLiteral("other.iss"), "other\r\n");
+        auto window = Started({Path(QStringLiteral("mine.iss"))});
+        FDialogs.FileNames = {Path(QStringLiteral("other.iss"))};
+        FDialogs.Answers = {TUserDialogs::TAnswer::No};
+        window->Action(QStringLiteral("actSaveAs"))->trigger();
+        QVERIFY(FDialogs.Questions.value(0).startsWith(QStringLiteral("选定的文件名已存在...")));
+        QCOMPARE(window->SelectedScript().Filename(), Path(QStringLiteral("mine.iss")));
+        QFile other(Path(QStringLiteral("other.iss")));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), QByteArray("other\r\n"));
+    }
+
+    void aFailedSaveKeepsEverything()
+    {
+        Write(QStringLiteral("keep.iss"), "[Setup]\r\n");
+        auto window = Started({Path(QStringLiteral("keep.iss"))});
+        Type(window->ScriptEditor(), QStringLiteral(";x"));
+        // A folder that is a file: no user, not even root, can write under it.
+        FDialogs.FileNames = {Path(QStringLiteral("keep.iss/inside.iss"))};
+        window->Action(QStringLiteral("actSaveAs"))->trigger();
+        QCOMPARE(FDialogs.Messages.size(), 1);
+        QCOMPARE(window->SelectedScript().Filename(), Path(QStringLiteral("keep.iss")));
+        QVERIFY(window->SelectedScript().Changed());
+        QVERIFY(window->Action(QStringLiteral("actSave"))->isEnabled());
+    }
+
+    void includeFilesOpenOnceAndAskBeforeClosing()
+    {
+        Write(QStringLiteral("inc.iss"), "; included\r\n");
+        Write(QStringLiteral("main.iss"), "#include \"inc.iss\"\r\n[Setup]\r\n");
+        auto window = Started({Path(QStringLiteral("main.iss"))});
+        window->ScriptEditor()->setCursorPosition(0, 0);
+        window->Action(QStringLiteral("actOpenIncludeFile"))->trigger();
+        QCOMPARE(window->Tabs()->count(), 2);
+        QCOMPARE(window->Tabs()->tabText(1), QStringLiteral("inc.iss"));
+        QCOMPARE(window->Tabs()->currentIndex(), 1);
+        QsciScintilla *include = window->ActiveSynEdit();
+        QVERIFY(include != window->ScriptEditor());
+        QCOMPARE(include->text(0), QStringLiteral("; included\r\n"));
+        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) + QLatin1Char('"'));
+        QCOMPARE(window->Tabs()->count(), 2);
+
+        Type(include, QStringLiteral("x"));
+        QTRY_VERIFY(window->Action(QStringLiteral("actSave"))->isEnabled());
+        FDialogs.Answers = {TUserDialogs::TAnswer::Cancel, TUserDialogs::TAnswer::Yes};
+        Q_EMIT window->Tabs()->tabCloseRequested(1);
+        QTRY_COMPARE(FDialogs.Questions.size(), 1);
+        QCOMPARE(FDialogs.Questions[0], QStringLiteral("您已经更改了 “") + Path(QStringLiteral("inc.iss")) +
+                                            QStringLiteral("” 文件...\r\n\r\n您需要保存这些更改吗？"));
+        QCOMPARE(window->Tabs()->count(), 2);
+        Q_EMIT window->Tabs()->tabCloseRequested(1);
+        QTRY_COMPARE(window->Tabs()->count(), 1);
+        QFile saved(Path(QStringLiteral("inc.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("x; included\r\n"));
+
+        window->OpenIncludeFile(QStringLiteral("\"nowhere.iss\""));
+        QCOMPARE(window->Tabs()->count(), 1);
+        QVERIFY(FDialogs.Messages.value(0).startsWith(QStringLiteral("无法打开 #includes 文件...")));
+    }
+
+    void includeMenuListsTheIncludes()
+    {
+        Write(QStringLiteral("inc.iss"), "; included\r\n");
+        Write(QStringLiteral("menu.iss"),
+              "#include \"inc.iss\"\r\n#include \"{#sourcepath}\\gone.iss\"\r\n");
+        auto window = Started({Path(QStringLiteral("menu.iss"))});
+        Q_EMIT window->IncludeMenu()->aboutToShow();
+        const QList<QAction *> items = window->IncludeMenu()->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items[0]->text(), QStringLiteral("menu.iss"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QStringLiteral("inc.iss"));
+        QVERIFY(items[2]->isEnabled());
+        QVERIFY(!items[3]->isEnabled());
+        items[2]->trigger();
+        QCOMPARE(window->Tabs()->count(), 2);
+    }
+
+    void outsideChangesAreOfferedForReload()
+    {
+        Write(QStringLiteral("inc.iss"), "; old\r\n");
+        Write(QStringLiteral("outer.iss"), "#include \"inc.iss\"\r\n");
+        auto window = Started({Path(QStringLiteral("outer.iss"))});
+        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) + QLatin1Char('"'));
+        QThread::msleep(20);
+        Write(QStringLiteral("inc.iss"), "; new\r\n");
+        QFile(Path(QStringLiteral("inc.iss")))
+            .setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        FDialogs.Answers = {TUserDialogs::TAnswer::Yes};
+        window->CheckOutsideChanges();
+        QCOMPARE(FDialogs.Questions.size(), 1);
+        QCOMPARE(FDialogs.Questions[0], QStringLiteral("“") + Path(QStringLiteral("inc.iss")) +
+                                            QStringLiteral("” 已被 Kestrin 之外的程序修改...\r\n\r\n"
+                                                           "您需要重新加载该文件吗？"));
+        QCOMPARE(window->Includes()[0]->SynEdit()->text(0), QStringLiteral("; new\r\n"));
+        // Answered: no second question until the file changes again.
+        window->CheckOutsideChanges();
+        QCOMPARE(FDialogs.Questions.size(), 1);
+    }
+
+    void legacySettingsAreImportedOnce_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("append 0")
+            << QByteArray("[Setup]\r\n[_LegacyEditor]\r\nLogFile=build.log\r\nLogFileAppend=0\r\n")
+            << QStringList{QStringLiteral("LogFile=build.log"), QStringLiteral("LogFileOverwrite=true")};
+        QTest::newRow("no values")
+            << QByteArray("[_LegacyEditor]\r\nLogFileAppend=abc\r\n")
+            << QStringList{QStringLiteral("LogFileOverwrite=false")};
+        QTest::newRow("already there")
+            << QByteArray("[_LegacyEditor]\r\nLogFile=a\r\n[Kestrin_Settings]\r\nLogFile=b\r\n")
+            << QStringList();
+    }
+    void legacySettingsAreImportedOnce()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QStringList, settings);
+        Write(QStringLiteral("legacy.iss"), script);
+        auto window = Started({Path(QStringLiteral("legacy.iss"))});
+        TInnoScript &document = window->SelectedScript();
+        if (settings.isEmpty()) {
+            QVERIFY(FDialogs.Messages.isEmpty());
+            QVERIFY(!document.Changed());
+            return;
+        }
+        TNumberedLines lines;
+        document.SectionStrings(u"[Kestrin_Settings]", lines);
+        QStringList texts;
+        for (const TNumberedLine &line : lines) {
+            if (!line.Text.isEmpty())
+                texts.append(line.Text);
+        }
+        QCOMPARE(texts, settings);
+        QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral(
+                                        "导入 [_LegacyEditor] 设置到 [Kestrin_Settings] 脚本区段")});
+        QVERIFY(document.Changed());
+        QVERIFY(window->ScriptEditor()->text().contains(QStringLiteral("LogFileOverwrite")));
+    }
+
+    void recentScriptThatIsGone()
+    {
+        WriteSettings("[Settings]\r\nopen_last_project=1\r\nrecent_files=\"" +
+                      Path(QStringLiteral("gone.iss")).toUtf8() + "\"\r\n");
+        auto window = Started({});
+        QVERIFY(window->SelectedScript().Filename().isEmpty());
+        QCOMPARE(window->RecentMenu()->actions().size(), 1);
+        window->RecentMenu()->actions().constFirst()->trigger();
+        QCOMPARE(FDialogs.Messages.size(), 1);
+        QCOMPARE(FDialogs.Messages[0], QStringLiteral("无法加载项目...\r\n\r\n") +
+                                           Path(QStringLiteral("gone.iss")) +
+                                           QStringLiteral("\r\n\r\n文件未找到。"));
+        QCOMPARE(window->Preferences().RecentFiles.size(), 1);
+    }
+
+    void ctrlWheelZoomStaysInRange_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("up at 20") << 20 << 120 << 20;
+        QTest::newRow("down at 6") << 6 << -120 << 6;
+        QTest::newRow("up at 10") << 10 << 120 << 11;
+        QTest::newRow("down at 10") << 10 << -120 << 9;
+    }
+    void ctrlWheelZoomStaysInRange()
+    {
+        QFETCH(int, size);
+        QFETCH(int, delta);
+        QFETCH(int, expected);
+        WriteSettings("[Settings]\r\nfont_size=" + QByteArray::number(size) + "\r\n");
+        auto window = Started({});
+        QWidget *viewport = window->ScriptEditor()->viewport();
+        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QCOMPARE(window->Preferences().FontSize, expected);
+        TIniFile settings;
+        QVERIFY(settings.Load(ConfigDir() + QStringLiteral("settings.ini")));
+        QCOMPARE(settings.ReadInteger(u"Settings", u"font_size", 0), expected);
+    }
+
+    void absurdPlacementIsPulledOntoTheScreen()
+    {
+        QDir().mkpath(ConfigDir());
+        QFile forms(ConfigDir() + QStringLiteral("forms.ini"));
+        QVERIFY(forms.open(QIODevice::WriteOnly));
+        forms.write("[frmMain]\r\nLeft=-90000\r\nTop=70000\r\nWidth=100000\r\nHeight=90000\r\n"
+                    "NavigatorWidth=999999\r\n");
+        forms.close();
+        auto window = Started({});
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY(screen.contains(window->geometry().topLeft()));
+        // No larger than the screen, unless the window cannot be made that small.
+        QVERIFY(window->width() <= std::max(screen.width(), window->minimumSizeHint().width()));
+        QVERIFY(window->height() <= std::max(screen.height(), window->minimumSizeHint().height()));
+    }
+
+    void gotoScriptPositionShowsTheLine()
+    {
+        QByteArray text;
+        for (int i = 1; i <= 400; ++i)
+            text += "; line " + QByteArray::number(i) + "\r\n";
+        Write(QStringLiteral("long.iss"), text);
+        auto window = Started({Path(QStringLiteral("long.iss"))});
+        window->SelectPage(TPageTag::Registry);
+        window->GotoScriptPosition(30, 4);
+        QCOMPARE(window->ShownPage(), TPageTag::Script);
+        int line = 0;
+        int column = 0;
+        window->ScriptEditor()->getCursorPosition(&line, &column);
+        QCOMPARE(line, 29);
+        QCOMPARE(column, 3);
+        QCOMPARE(window->ScriptEditor()->firstVisibleLine(), 24);
+    }
+};
+
+QTEST_MAIN(TfrmMainTest)
+#include "TfrmMainTest.moc"
