@@ -45,6 +45,7 @@ QString FormsIni()
 TfrmCompiling::TfrmCompiling(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
                              QWidget *AParent)
     : QDialog(AParent, Qt::Dialog | Qt::WindowStaysOnTopHint),
+      TfrmInnoBase(this),
       FScript(AScript),
       FCloseOnComplete(ACloseOnComplete),
       FMain(AMain)

@@ -2,6 +2,7 @@
 
 #include "compile/TCompileLog.h"
 #include "compile/TCompilerBridge.h"
+#include "environment/TfrmInnoBase.h"
 
 #include <QDialog>
 
@@ -22,7 +23,7 @@ class TMainRequests;
 
 // The window shown while a script compiles: the log of the run, its progress, abort, and
 // afterwards the way to the error, the output folder or the setup program.
-class TfrmCompiling : public QDialog
+class TfrmCompiling : public QDialog, public TfrmInnoBase
 {
     Q_OBJECT
 
