@@ -1,5 +1,6 @@
 #include "mainwindow/Icons.h"
 
+#include <QHash>
 #include <QString>
 
 // Q_INIT_RESOURCE declares the resource's initialiser where it is used, and that declaration
@@ -19,7 +20,14 @@ void InitIcons()
 QIcon AppIcon(const char *AName)
 {
     InitIcons();
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(AName)));
+    // One icon per name for the whole run: an icon keeps the pixmaps it has drawn, so a
+    // repaint does not parse and render the SVG again.
+    static QHash<QByteArray, QIcon> icons;
+    const QByteArray name(AName);
+    auto found = icons.constFind(name);
+    if (found == icons.constEnd())
+        found = icons.insert(name, QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(AName))));
+    return *found;
 }
 
 } // namespace Kestrin

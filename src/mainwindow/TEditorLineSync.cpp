@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Kestrin::TEditorLineSync {
 
@@ -68,18 +69,55 @@ void AssignAll(QsciScintilla &AEditor, TLineList &ALines)
     ALines.SetText(QString::fromUtf8(EditorBytes(AEditor)));
 }
 
+namespace {
+
+// The lines as the editor would hold them: UTF-8, each line ended by CR LF.
+QByteArray LinesAsEditorBytes(const TLineList &ALines)
+{
+    QByteArray bytes;
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < ALines.Count(); ++i)
+        size += ALines[i].size() + 2;
+    bytes.reserve(size + size / 4);
+    for (qsizetype i = 0; i < ALines.Count(); ++i) {
+        bytes += ALines[i].toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
+
 bool InStep(QsciScintilla &AEditor, const TLineList &ALines)
 {
     const int count = LineCount(AEditor);
     const bool emptyTail = count > 0 && LineText(AEditor, count - 1).isEmpty();
     if (ALines.Count() != count - (emptyTail ? 1 : 0))
         return false;
+    // Line by line, as the editor stores text, so characters it cannot hold do not count and
+    // line ends of either kind compare equal.
+    QByteArray line;
     for (qsizetype i = 0; i < ALines.Count(); ++i) {
-        // Compared as the editor stores text, so characters it cannot hold do not count.
-        if (ALines[i].toUtf8() != LineText(AEditor, int(i)).toUtf8())
+        const long start =
+            AEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(i));
+        const long end = AEditor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, long(i));
+        line = ALines[i].toUtf8();
+        if (line.size() != end - start)
+            return false;
+        const auto *bytes = reinterpret_cast<const char *>(
+            AEditor.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, end - start));
+        if (std::memcmp(bytes, line.constData(), size_t(line.size())) != 0)
             return false;
     }
     return true;
+}
+
+void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines)
+{
+    AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, false);
+    AEditor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, LinesAsEditorBytes(ALines).constData());
+    AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, true);
+    AEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
 } // namespace Kestrin::TEditorLineSync

@@ -25,6 +25,10 @@ bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALi
 // Rewrites every line from the editor's text.
 void AssignAll(QsciScintilla &AEditor, TLineList &ALines);
 
+// Puts the lines into the editor as its whole text (each line followed by CR LF), outside the
+// undo history.
+void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines);
+
 // Whether ALines hold what the editor holds (compared as the editor stores text).
 bool InStep(QsciScintilla &AEditor, const TLineList &ALines);
 

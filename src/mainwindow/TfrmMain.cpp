@@ -62,6 +62,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
       FHighlighter(std::make_unique<TScriptHighlighter>())
 {
     SetMainRequests(this);
+    FScript->SetOnChange([this](TInnoScript *) { FEditorInStep = false; });
     setWindowIcon(AppIcon("kestrin"));
     FIncludes->OnChanged = [this] { Post([this] { UpdateActionStates(); }); };
 

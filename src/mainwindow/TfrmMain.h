@@ -106,6 +106,8 @@ public:
     void LoadHighlighters();
     void ReloadScriptEditor();
     void Compile(bool ACloseOnComplete);
+    // The script editor's change handler: the document follows every edit of the text.
+    void ScriptEditorModified(int APosition, int AModification, int ALinesAdded);
     void RunSetup();
 
 Q_SIGNALS:
@@ -125,7 +127,6 @@ private:
     QWidget *CreateScriptPage();
     QWidget *CreateListPage(TPageTag ATag);
     void RunBatch(bool ACompileTest);
-    void ScriptEditorModified(int APosition, int AModification, int ALinesAdded);
     void UpdateUndoRedoActions();
     void TabSelected(int AIndex);
     void TabCloseRequested(int AIndex);
@@ -159,6 +160,9 @@ private:
     bool FShown = false;
     bool FStartupDone = false;
     bool FCheckingOutside = false;
+    // The script editor holds exactly the document's lines: set when one was filled from the
+    // other, cleared by any change of the lines the editor did not make.
+    bool FEditorInStep = false;
     std::optional<TBridgeCommand> FBridgeCommand;
 
     TNavigator *FNavigator = nullptr;

@@ -335,7 +335,7 @@ void TfrmMain::ShowPage(TPageTag APage)
 {
     const bool changed = FScript->Changed();
     // Leaving the script page: the text goes back to the document if it is not there already.
-    if (FShownPage == TPageTag::Script && APage != TPageTag::Script &&
+    if (FShownPage == TPageTag::Script && APage != TPageTag::Script && !FEditorInStep &&
         !TEditorLineSync::InStep(*FSynEditInno, FScript->Script())) {
         TEditorLineSync::AssignAll(*FSynEditInno, FScript->Script());
     }
@@ -380,15 +380,13 @@ void TfrmMain::ReloadScriptEditor()
     int column = 0;
     FSynEditInno->getCursorPosition(&line, &column);
     const int top = FSynEditInno->firstVisibleLine();
-    if (!TEditorLineSync::InStep(*FSynEditInno, FScript->Script())) {
+    if (!FEditorInStep && !TEditorLineSync::InStep(*FSynEditInno, FScript->Script())) {
         // Loading is not an edit the user could undo.
-        FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, false);
-        FSynEditInno->setText(FScript->Script().Text());
-        FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, true);
-        FSynEditInno->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        TEditorLineSync::LoadEditor(*FSynEditInno, FScript->Script());
         FRebuildFunctions = true;
         FRebuildSections = true;
     }
+    FEditorInStep = true;
     FSynEditInno->setCursorPosition(line, column);
     FSynEditInno->setFirstVisibleLine(top);
     UpdateUndoRedoActions();
@@ -407,6 +405,7 @@ void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALines
     script.SetUpdating(true);
     TEditorLineSync::ApplyEdit(*FSynEditInno, script.Script(), APosition, ALinesAdded);
     script.SetUpdating(false);
+    FEditorInStep = true;
     script.SetChanged(true);
     UpdateActionStates();
     QAction *relative = Action(QStringLiteral("actUseRelativePaths"));

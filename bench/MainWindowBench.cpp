@@ -1,0 +1,130 @@
+// The main window on the generated 100,000-line script under the offscreen platform: start-up
+// with the script as its argument, against loading the same text into a bare QScintilla
+// editor; and the work one typed character costs, against the same insertion in a bare editor.
+
+#include "ScriptGenerator.h"
+
+#include "mainwindow/Icons.h"
+#include "mainwindow/TfrmMain.h"
+#include "model/TInnoScript.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+using namespace Kestrin;
+
+namespace {
+
+constexpr int Lines = 100'000;
+
+void Settle()
+{
+    // Posted requests of the start-up (start-up section, menus, action states) are part of it.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+void BM_MainWindowStartup(benchmark::State &state)
+{
+    const QString script = KestrinBench::GeneratedScriptFile(Lines);
+    for (auto _ : state) {
+        auto window = std::make_unique<TfrmMain>(QStringList{script});
+        window->show();
+        while (!window->StartupDone())
+            QCoreApplication::processEvents();
+        Settle();
+        benchmark::DoNotOptimize(window->SelectedScript().Script().Count());
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BareScintillaLoad(benchmark::State &state)
+{
+    const QString script = KestrinBench::GeneratedScriptFile(Lines);
+    for (auto _ : state) {
+        auto editor = std::make_unique<QsciScintilla>();
+        editor->setUtf8(true);
+        QFile file(script);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot read the script");
+        editor->setText(QString::fromUtf8(file.readAll()));
+        editor->show();
+        Settle();
+        benchmark::DoNotOptimize(editor->lines());
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+
+// One character typed in the middle of the script and taken back again: two edits, each with
+// the editor's own work and the document update.
+void TypeAndTakeBack(QsciScintilla &AEditor, long APosition)
+{
+    AEditor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, APosition);
+    AEditor.SendScintilla(QsciScintillaBase::SCI_ADDTEXT, 1L, "x");
+    AEditor.SendScintilla(QsciScintillaBase::SCI_DELETEBACK);
+}
+
+void BM_TypeInMainWindow(benchmark::State &state)
+{
+    TfrmMain window({KestrinBench::GeneratedScriptFile(Lines)});
+    window.show();
+    while (!window.StartupDone())
+        QCoreApplication::processEvents();
+    Settle();
+    QsciScintilla &editor = *window.ScriptEditor();
+    const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
+    for (auto _ : state)
+        TypeAndTakeBack(editor, middle);
+    if (window.SelectedScript().Script().Count() < Lines / 2)
+        state.SkipWithError("the document lost its lines");
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+void BM_TypeInBareEditor(benchmark::State &state)
+{
+    QsciScintilla editor;
+    editor.setUtf8(true);
+    QFile file(KestrinBench::GeneratedScriptFile(Lines));
+    if (!file.open(QIODevice::ReadOnly))
+        state.SkipWithError("cannot read the script");
+    editor.setText(QString::fromUtf8(file.readAll()));
+    editor.show();
+    Settle();
+    const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
+    for (auto _ : state)
+        TypeAndTakeBack(editor, middle);
+    state.SetItemsProcessed(state.iterations() * 2);
+}
+
+BENCHMARK(BM_BareScintillaLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+// As in the document benchmarks: every block stays on the heap and the heap does not shrink,
+// so that page faults of fresh memory, dear on a virtual machine, do not decide the figures.
+int main(int argc, char **argv)
+{
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes its settings here, not in the user's folder.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication application(argc, argv);
+    InitIcons();
+    return KestrinBench::RunBenchmarks(argc, argv);
+}
