@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -107,10 +109,46 @@ void BM_TypeInBareEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
+// The main window's own work per key, the document update alone: the edit is made with the
+// window's change handler held off, then the handler runs and only it is timed.
+void BM_DocumentUpdatePerKey(benchmark::State &state)
+{
+    TfrmMain window({KestrinBench::GeneratedScriptFile(Lines)});
+    window.show();
+    while (!window.StartupDone())
+        QCoreApplication::processEvents();
+    Settle();
+    QsciScintilla &editor = *window.ScriptEditor();
+    const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
+    const auto edit = [&](auto AEditorStep, int AModification) {
+        window.BeginUpdating();
+        AEditorStep();
+        window.EndUpdating();
+        const auto start = std::chrono::steady_clock::now();
+        window.ScriptEditorModified(int(middle), AModification, 0);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        double seconds = edit(
+            [&] { editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "x"); },
+            QsciScintillaBase::SC_MOD_INSERTTEXT);
+        seconds += edit(
+            [&] { editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L); },
+            QsciScintillaBase::SC_MOD_DELETETEXT);
+        state.SetIterationTime(seconds / 2);
+    }
+    if (window.SelectedScript().Script()[Lines / 2] != editor.text(Lines / 2).trimmed())
+        state.SkipWithError("the document is not in step with the editor");
+}
+
 BENCHMARK(BM_BareScintillaLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DocumentUpdatePerKey)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(200); // each edit also pays the editor's own cost, untimed
 
 } // namespace
 

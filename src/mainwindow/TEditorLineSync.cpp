@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstring>
 
@@ -74,15 +76,19 @@ namespace {
 // The lines as the editor would hold them: UTF-8, each line ended by CR LF.
 QByteArray LinesAsEditorBytes(const TLineList &ALines)
 {
-    QByteArray bytes;
-    qsizetype size = 0;
+    qsizetype characters = 0;
     for (qsizetype i = 0; i < ALines.Count(); ++i)
-        size += ALines[i].size() + 2;
-    bytes.reserve(size + size / 4);
+        characters += ALines[i].size() + 2;
+    // Encoded straight into one buffer: no line gets a byte array of its own.
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes(encoder.requiredSpace(characters), Qt::Uninitialized);
+    char *out = bytes.data();
     for (qsizetype i = 0; i < ALines.Count(); ++i) {
-        bytes += ALines[i].toUtf8();
-        bytes += "\r\n";
+        out = encoder.appendToBuffer(out, ALines[i]);
+        *out++ = '\r';
+        *out++ = '\n';
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/Icons.h"
+#include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TUserDialogs.h"
 #include "model/TInnoScript.h"
@@ -97,12 +98,26 @@ void TfrmMain::OpenScript(const QString &APath)
     {
         TBusyCursor busy;
         BeginUpdating();
-        const TResult loaded = FScript->LoadFromFile(APath);
+        int line = 0;
+        int column = 0;
+        FSynEditInno->getCursorPosition(&line, &column);
+        const int top = FSynEditInno->firstVisibleLine();
+        // The editor is filled while the entry lists are read, on the other core.
+        bool filled = false;
+        const TResult loaded = FScript->LoadFromFile(APath, [this, &filled] {
+            TEditorLineSync::LoadEditor(*FSynEditInno, FScript->Script());
+            filled = true;
+        });
         if (!loaded) {
             FScript->SetChanged(false);
             EndUpdating();
             UserDialogs().Error(this, loaded.ErrorText());
             return;
+        }
+        FEditorInStep = filled;
+        if (filled) {
+            FSynEditInno->setCursorPosition(line, column);
+            FSynEditInno->setFirstVisibleLine(top);
         }
         ReloadScriptEditor();
         RefreshPage(FShownPage);

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <thread>
+
 namespace Kestrin {
 
 namespace {
@@ -68,6 +70,11 @@ void TInnoScript::New()
 
 TResult TInnoScript::LoadFromFile(const QString &AFileName)
 {
+    return LoadFromFile(AFileName, {});
+}
+
+TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside)
+{
     TDecodedText text;
     TResult read = ReadTextFile(AFileName, *FCodePage, text);
     if (read) {
@@ -83,10 +90,22 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
     FEncoding = text.Encoding;
     FScript.Assign(std::move(text.Lines));
     FFilename = QFileInfo(AFileName).absoluteFilePath();
-    RefreshLists({FScriptDirs.get(), FScriptFiles.get(), FIcons.get(), FIniEntries.get(),
-                  FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(), FComponents.get(),
-                  FTasks.get(), FTypes.get(), FInstallDeleteActions.get(), FInstallRunActions.get(),
-                  FUninstallDeleteActions.get()});
+    // Linking the entries is no change anybody needs to hear of, line by line.
+    FUpdating = true;
+    const auto refresh = [this] {
+        RefreshLists({FScriptDirs.get(), FScriptFiles.get(), FIcons.get(), FIniEntries.get(),
+                      FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(),
+                      FComponents.get(), FTasks.get(), FTypes.get(), FInstallDeleteActions.get(),
+                      FInstallRunActions.get(), FUninstallDeleteActions.get()});
+    };
+    if (AAlongside) {
+        // The lists only set the lines' links; the caller only reads their text.
+        std::thread lists(refresh);
+        AAlongside();
+        lists.join();
+    } else {
+        refresh();
+    }
     FUpdating = false;
     ScriptChanged();
     return TResult::Ok();

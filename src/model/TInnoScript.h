@@ -37,6 +37,9 @@ public:
     // Reads the file, makes its folder the current directory and leaves Changed true (the
     // owner clears it). The error text is the platform's.
     TResult LoadFromFile(const QString &AFileName);
+    // The same, running AAlongside on the calling thread while the entry lists are refreshed on
+    // another one. AAlongside may read the lines' text and nothing else of the document.
+    TResult LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside);
     bool ModifiedSinceLoad() const;
     TResult Save();
     // Nothing is touched on failure: the file, Filename, the time stamp and Changed.
