@@ -333,3 +333,36 @@ TEST_F(ScriptTest, AnyBytesLoad)
     }
     EXPECT_EQ(Script.Script().Count(), 500'000);
 }
+
+// Opening with work alongside reads the lists on another thread: the result must not differ.
+TEST_F(ScriptTest, LoadingWithWorkAlongsideGivesTheSameLists)
+{
+    QByteArray bytes("[Files]\r\n");
+    for (int i = 0; i < 2000; ++i)
+        bytes += "Source: \"f" + QByteArray::number(i) + ".txt\"; DestDir: \"{app}\"\r\n";
+    bytes += "[Dirs]\r\nName: \"{app}\\data\"\r\n[Icons]\r\nName: \"{group}\\x\"; Filename: \"{app}\\x.exe\"\r\n";
+    const QString path = WriteFile(QStringLiteral("big.iss"), bytes);
+    TInnoScript plain;
+    ASSERT_TRUE(plain.LoadFromFile(path).IsOk());
+    qsizetype readAlongside = 0;
+    int notified = 0;
+    Script.SetOnChange([&](TInnoScript *) { ++notified; });
+    ASSERT_TRUE(Script
+                    .LoadFromFile(path,
+                                  [&] {
+                                      for (qsizetype i = 0; i < Script.Script().Count(); ++i)
+                                          readAlongside += Script.Script()[i].size();
+                                  })
+                    .IsOk());
+    EXPECT_EQ(readAlongside, plain.Script().Text().size() - 2 * plain.Script().Count());
+    EXPECT_LE(notified, 2); // not once per linked entry
+    EXPECT_TRUE(Script.Changed());
+    ASSERT_EQ(Script.ScriptFiles().Count(), 2000);
+    EXPECT_EQ(Script.ScriptDirs().Count(), plain.ScriptDirs().Count());
+    EXPECT_EQ(Script.Icons().Count(), plain.Icons().Count());
+    for (qsizetype i = 0; i < Script.ScriptFiles().Count(); i += 397) {
+        const TInnoSectionListItem *item = Script.ScriptFiles().Items()[i];
+        EXPECT_EQ(item->AsText(), plain.ScriptFiles().Items()[i]->AsText());
+        EXPECT_EQ(Script.LineFromScriptObj(item), plain.LineFromScriptObj(plain.ScriptFiles().Items()[i]));
+    }
+}
