@@ -243,8 +243,14 @@ void TfrmCompiling::Finished()
 
 void TfrmCompiling::ThreadTerminated()
 {
-    if (FCloseOnComplete)
+    if (FCloseOnComplete) {
         accept();
+        return;
+    }
+    // A run that could not reach the compiler ends without "FINISHED" or an error: nothing is
+    // left to abort.
+    if (FDefaultButton->text() == AbortText)
+        FDefaultButton->setText(CloseText);
 }
 
 void TfrmCompiling::DefaultButtonClicked()

@@ -121,6 +121,17 @@ private Q_SLOTS:
         QCOMPARE(main.Column, 5);
     }
 
+    void aRunThatCannotReachTheCompilerLeavesNothingToAbort()
+    {
+        TInnoScript script;
+        auto window = Window(script, "VERSION\tInno Setup\t6.4.1\nCOMPILE\nDIE\n", false, nullptr);
+        window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(window->DefaultButtonText(), QStringLiteral("关闭"), 10000);
+        QCOMPARE(window->ExitStatus(), 3);
+        QVERIFY(!window->Log().Lines().isEmpty()); // the reason
+        QVERIFY(!window->RunSetupEnabled());
+    }
+
     void abortAndCloseOnComplete()
     {
         TInnoScript script;
