@@ -129,12 +129,12 @@ void BM_DocumentUpdatePerKey(benchmark::State &state)
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
     for (auto _ : state) {
-        double seconds = edit(
-            [&] { editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "x"); },
-            QsciScintillaBase::SC_MOD_INSERTTEXT);
-        seconds += edit(
-            [&] { editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L); },
-            QsciScintillaBase::SC_MOD_DELETETEXT);
+        double seconds =
+            edit([&] { editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, middle, "x"); },
+                 QsciScintillaBase::SC_MOD_INSERTTEXT);
+        seconds +=
+            edit([&] { editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, middle, 1L); },
+                 QsciScintillaBase::SC_MOD_DELETETEXT);
         state.SetIterationTime(seconds / 2);
     }
     if (window.SelectedScript().Script()[Lines / 2] != editor.text(Lines / 2).trimmed())

@@ -20,9 +20,9 @@ int main(int argc, char **argv)
 
     const QStringList arguments = QApplication::arguments().mid(1);
     TfrmMain window(arguments);
-    QObject::connect(&window, &TfrmMain::BatchFinished, &application,
-                     [](int AStatus) { QCoreApplication::exit(AStatus); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &window, &TfrmMain::BatchFinished, &application,
+        [](int AStatus) { QCoreApplication::exit(AStatus); }, Qt::QueuedConnection);
     const bool hiddenBatch = arguments.size() >= 2 &&
                              arguments[1].toLower() == QLatin1StringView("/compile") &&
                              QFileInfo(arguments[0]).isFile();

@@ -26,7 +26,8 @@ QIcon AppIcon(const char *AName)
     const QByteArray name(AName);
     auto found = icons.constFind(name);
     if (found == icons.constEnd())
-        found = icons.insert(name, QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(AName))));
+        found = icons.insert(name,
+                             QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1StringView(AName))));
     return *found;
 }
 

@@ -104,8 +104,7 @@ bool InStep(QsciScintilla &AEditor, const TLineList &ALines)
     // line ends of either kind compare equal.
     QByteArray line;
     for (qsizetype i = 0; i < ALines.Count(); ++i) {
-        const long start =
-            AEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(i));
+        const long start = AEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, long(i));
         const long end = AEditor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, long(i));
         line = ALines[i].toUtf8();
         if (line.size() != end - start)

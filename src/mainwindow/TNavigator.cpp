@@ -155,7 +155,8 @@ TNavigator::TNavigator(QWidget *AParent)
     layout->addWidget(heading);
     for (const TPageInfo &page : NavigatorPages()) {
         auto *panel = new TNavigatorPanel(page, content);
-        connect(panel, &TNavigatorPanel::Clicked, this, [this, panel] { Q_EMIT PanelClicked(panel); });
+        connect(panel, &TNavigatorPanel::Clicked, this,
+                [this, panel] { Q_EMIT PanelClicked(panel); });
         layout->addWidget(panel);
         FPanels.append(panel);
     }

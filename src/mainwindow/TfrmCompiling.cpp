@@ -3,8 +3,8 @@
 #include "compile/TCompileThread.h"
 #include "compile/TCompilerCallback.h"
 #include "environment/EnvironmentFolders.h"
-#include "mainwindow/TFormPlacement.h"
 #include "environment/TInnoPreferences.h"
+#include "mainwindow/TFormPlacement.h"
 #include "mainwindow/TMainRequests.h"
 #include "model/TInnoScript.h"
 

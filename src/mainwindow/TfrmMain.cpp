@@ -99,8 +99,10 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     resize(1000, 700);
     // A batch compile runs without a visible main window and leaves the stored place alone.
     if (FArguments.size() >= 2 && FArguments[1].toLower() == QLatin1StringView("/compile")) {
-        resize(0, 0);
         FStorePlacement = false;
+        // With no script to compile the start goes on as without arguments: the window opens.
+        if (QFileInfo(FArguments[0]).isFile())
+            resize(0, 0);
     }
     if (FStorePlacement) {
         RestorePlacement(*this, QStringLiteral("frmMain"), FormsFile());
@@ -167,9 +169,10 @@ void TfrmMain::CreateActions()
     add("actOpen", QStringLiteral("打开脚本"), "open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
         if (!CheckSaveChanges())
             return;
-        const QString file = UserDialogs().OpenFileName(
-            this, QStringLiteral("打开 Inno Setup 脚本文件..."), QFileInfo(FScript->Filename()).path(),
-            QStringLiteral("Inno Setup 脚本 (*.iss);;所有文件 (*)"));
+        const QString file =
+            UserDialogs().OpenFileName(this, QStringLiteral("打开 Inno Setup 脚本文件..."),
+                                       QFileInfo(FScript->Filename()).path(),
+                                       QStringLiteral("Inno Setup 脚本 (*.iss);;所有文件 (*)"));
         if (!file.isEmpty())
             OpenScript(file);
     });
@@ -233,9 +236,8 @@ void TfrmMain::CreateActions()
         });
     add("actRunSetup", QStringLiteral("运行安装程序"), "run-setup", QKeySequence(Qt::Key_F9),
         [this] { RunSetup(); });
-    add("actVisitWebsite", QStringLiteral("访问网站"), "web", {}, [] {
-        QDesktopServices::openUrl(QUrl(QStringLiteral(KESTRIN_WEBSITE)));
-    });
+    add("actVisitWebsite", QStringLiteral("访问网站"), "web", {},
+        [] { QDesktopServices::openUrl(QUrl(QStringLiteral(KESTRIN_WEBSITE))); });
     FActions.value(QStringLiteral("actNewProject"))->setIconText(QStringLiteral("新建"));
     FActions.value(QStringLiteral("actOpen"))->setIconText(QStringLiteral("打开"));
     FActions.value(QStringLiteral("actSave"))->setIconText(QStringLiteral("保存"));
@@ -413,8 +415,8 @@ void TfrmMain::ShowStartupSection()
 
 void TfrmMain::UpdateCaption()
 {
-    const QString name = FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss")
-                                                       : FScript->Filename();
+    const QString name =
+        FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss") : FScript->Filename();
     setWindowTitle(QStringLiteral("Kestrin ") + GetAppVersionText() + QStringLiteral(" - ") + name);
 }
 
@@ -525,9 +527,9 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
     font.setPointSize(std::max(FPreferences->FontSize, 1));
     font.setStyleHint(QFont::Monospace);
     const QColor window = palette().color(QPalette::Base);
-    const QColor paper = PreferenceColor(
-        ACodeEditor ? FPreferences->PascalColorBackground : FPreferences->InnoColorBackground,
-        window);
+    const QColor paper = PreferenceColor(ACodeEditor ? FPreferences->PascalColorBackground
+                                                     : FPreferences->InnoColorBackground,
+                                         window);
     const QColor active = PreferenceColor(
         ACodeEditor ? FPreferences->PascalColorActive : FPreferences->InnoColorActive, window);
     AEditor.setUtf8(true);
@@ -562,8 +564,7 @@ void TfrmMain::LoadHighlighters()
 {
     const TResult inno =
         LoadAttributes(HighlightInnoFile(), FHighlighter->Script().GetAttributes());
-    const TResult pascal =
-        LoadAttributes(HighlightPasFile(), FHighlighter->Code().GetAttributes());
+    const TResult pascal = LoadAttributes(HighlightPasFile(), FHighlighter->Code().GetAttributes());
     // A broken attribute file leaves the colours as they are, as a missing one does.
     Q_UNUSED(inno);
     Q_UNUSED(pascal);
@@ -587,9 +588,9 @@ void TfrmMain::RunSetup()
     }
     // A setup program is a Windows program: it runs under Wine.
     if (FOutputExeFilename.endsWith(QLatin1StringView(".exe"), Qt::CaseInsensitive))
-        QProcess::startDetached(QStringLiteral("wine"),
-                                {QStringLiteral("start"), QStringLiteral("/unix"),
-                                 FOutputExeFilename});
+        QProcess::startDetached(
+            QStringLiteral("wine"),
+            {QStringLiteral("start"), QStringLiteral("/unix"), FOutputExeFilename});
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(FOutputExeFilename));
 }

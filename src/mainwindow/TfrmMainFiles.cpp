@@ -78,9 +78,9 @@ bool TfrmMain::CheckSaveChanges()
         }
         return true;
     }
-    const QString file = UserDialogs().SaveFileName(
-        this, QStringLiteral("保存 Inno Setup 脚本文件..."), QString(), ScriptFilter,
-        QStringLiteral("iss"));
+    const QString file =
+        UserDialogs().SaveFileName(this, QStringLiteral("保存 Inno Setup 脚本文件..."), QString(),
+                                   ScriptFilter, QStringLiteral("iss"));
     if (file.isEmpty())
         return false;
     const TResult saved = FScript->SaveToFile(file);
@@ -172,15 +172,15 @@ void TfrmMain::Save()
 
 void TfrmMain::SaveAs()
 {
-    const QString dir = FScript->Filename().isEmpty() ? QString()
-                                                      : QFileInfo(FScript->Filename()).path();
-    const QString file = UserDialogs().SaveFileName(
-        this, QStringLiteral("保存 Inno Setup 脚本文件..."), dir, ScriptFilter, QStringLiteral("iss"));
+    const QString dir =
+        FScript->Filename().isEmpty() ? QString() : QFileInfo(FScript->Filename()).path();
+    const QString file =
+        UserDialogs().SaveFileName(this, QStringLiteral("保存 Inno Setup 脚本文件..."), dir,
+                                   ScriptFilter, QStringLiteral("iss"));
     if (file.isEmpty())
         return;
     if (QFileInfo::exists(file) &&
-        UserDialogs().Ask(this,
-                          QStringLiteral("选定的文件名已存在...\r\n\r\n您需要覆盖此文件吗？"),
+        UserDialogs().Ask(this, QStringLiteral("选定的文件名已存在...\r\n\r\n您需要覆盖此文件吗？"),
                           false) != TUserDialogs::TAnswer::Yes)
         return;
     const TResult saved = FScript->SaveToFile(file);
@@ -206,9 +206,8 @@ void TfrmMain::RebuildTabs(int ASelectIndex)
         FTabsMain->addTab(image, NameOnly((*FIncludes)[i]->Filename()));
         FTabsMain->setTabToolTip(i + 1, (*FIncludes)[i]->Filename());
     }
-    FTabsMain->setCurrentIndex(ASelectIndex >= 0 && ASelectIndex < FIncludes->Count()
-                                   ? ASelectIndex + 1
-                                   : 0);
+    FTabsMain->setCurrentIndex(
+        ASelectIndex >= 0 && ASelectIndex < FIncludes->Count() ? ASelectIndex + 1 : 0);
     TabSelected(FTabsMain->currentIndex());
     UpdateCaption();
 }
@@ -223,9 +222,8 @@ void TfrmMain::TabSelected(int AIndex)
             stack->addWidget(editor);
         // The include editors look like the script's.
         editor->setPaper(FSynEditInno->paper());
-        editor->setCaretLineBackgroundColor(
-            QColor::fromRgb(quint32(FSynEditInno->SendScintilla(
-                QsciScintillaBase::SCI_GETCARETLINEBACK))));
+        editor->setCaretLineBackgroundColor(QColor::fromRgb(
+            quint32(FSynEditInno->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK))));
         shown = editor;
     }
     stack->setCurrentWidget(shown);
@@ -245,11 +243,11 @@ void TfrmMain::TabCloseRequested(int AIndex)
     }
     TInnoIncludeFile *file = (*FIncludes)[AIndex - 1];
     if (file->Changed()) {
-        const auto answer = UserDialogs().Ask(
-            this,
-            QStringLiteral("您已经更改了 “") + file->Filename() +
-                QStringLiteral("” 文件...\r\n\r\n您需要保存这些更改吗？"),
-            true);
+        const auto answer =
+            UserDialogs().Ask(this,
+                              QStringLiteral("您已经更改了 “") + file->Filename() +
+                                  QStringLiteral("” 文件...\r\n\r\n您需要保存这些更改吗？"),
+                              true);
         if (answer == TUserDialogs::TAnswer::Cancel)
             return;
         if (answer == TUserDialogs::TAnswer::Yes) {
@@ -300,9 +298,7 @@ void TfrmMain::BuildIncludeMenu()
     QAction *script = FIncludeMenu->addAction(image, FScript->Filename().isEmpty()
                                                          ? QStringLiteral("untitled.iss")
                                                          : NameOnly(FScript->Filename()));
-    connect(script, &QAction::triggered, this, [this] {
-        FTabsMain->setCurrentIndex(0);
-    });
+    connect(script, &QAction::triggered, this, [this] { FTabsMain->setCurrentIndex(0); });
     FIncludeMenu->addSeparator();
     TNumberedLines includes;
     FScript->GetIncludes(includes);
@@ -318,9 +314,8 @@ void TfrmMain::BuildIncludeMenu()
         item->setStatusTip(path);
         item->setToolTip(path);
         item->setEnabled(QFileInfo(ExpandIncludeMacros(path)).isFile());
-        connect(item, &QAction::triggered, this, [this, path] {
-            OpenIncludeFile(QLatin1Char('"') + path + QLatin1Char('"'));
-        });
+        connect(item, &QAction::triggered, this,
+                [this, path] { OpenIncludeFile(QLatin1Char('"') + path + QLatin1Char('"')); });
     }
 }
 
@@ -332,8 +327,8 @@ QString TfrmMain::ExpandIncludeMacros(const QString &APath) const
         compiler += QLatin1Char('/');
     result.replace(QStringLiteral("{#compilerpath}"), compiler, Qt::CaseInsensitive);
     const QFileInfo script(FScript->Filename());
-    const QString source = (script.isFile() ? script.absolutePath() : QDir::currentPath()) +
-                           QLatin1Char('/');
+    const QString source =
+        (script.isFile() ? script.absolutePath() : QDir::currentPath()) + QLatin1Char('/');
     result.replace(QStringLiteral("{#sourcepath}"), source, Qt::CaseInsensitive);
     // The folder ends with "/" here while scripts write "\" after the macro.
     result.replace(QStringLiteral("/\\"), QStringLiteral("/"));
@@ -401,7 +396,8 @@ void TfrmMain::ImportLegacySettings()
     FScript->ReplaceSection(QStringLiteral("[Kestrin_Settings]"), settings);
     FScript->SetChanged(true);
     RefreshPage(FShownPage);
-    UserDialogs().Inform(this, QStringLiteral("导入 [_LegacyEditor] 设置到 [Kestrin_Settings] 脚本区段"));
+    UserDialogs().Inform(this,
+                         QStringLiteral("导入 [_LegacyEditor] 设置到 [Kestrin_Settings] 脚本区段"));
 }
 
 } // namespace Kestrin

@@ -49,7 +49,7 @@ QList<TColumn> ListColumns(TPageTag ATag)
     case TPageTag::Ini:
         return {{u"文件名", 150}, {u"区段", 130}, {u"键", 120}, {u"值", 130}, {u"标志", 300}};
     case TPageTag::Registry:
-        return {{u"根键", 100}, {u"子键", 250}, {u"值类型", 100},
+        return {{u"根键", 100}, {u"子键", 250},   {u"值类型", 100},
                 {u"值名", 100}, {u"值数据", 100}, {u"标志", 300}};
     case TPageTag::InstallActions:
     case TPageTag::UninstallActions:
@@ -64,8 +64,11 @@ QList<TColumn> ListColumns(TPageTag ATag)
     case TPageTag::Tasks:
         return {{u"名称", 150}, {u"描述", 175}, {u"组描述", 130}, {u"标志", 150}, {u"组件", 200}};
     case TPageTag::Languages:
-        return {{u"名称", 150}, {u"消息文件", 150}, {u"许可文件", 150},
-                {u"Inno 之前文件", 150}, {u"Inno 之后文件", 150}};
+        return {{u"名称", 150},
+                {u"消息文件", 150},
+                {u"许可文件", 150},
+                {u"Inno 之前文件", 150},
+                {u"Inno 之后文件", 150}};
     case TPageTag::PreCompile:
     case TPageTag::PostCompile:
         return compileActions;
@@ -246,10 +249,8 @@ QWidget *TfrmMain::CreateScriptPage()
             QOverload<int, int, const char *, int, int, int, int, int, int, int>::of(
                 &QsciScintillaBase::SCN_MODIFIED),
             this,
-            [this](int APosition, int AModification, const char *, int, int ALinesAdded, int,
-                   int, int, int, int) {
-                ScriptEditorModified(APosition, AModification, ALinesAdded);
-            });
+            [this](int APosition, int AModification, const char *, int, int ALinesAdded, int, int,
+                   int, int, int) { ScriptEditorModified(APosition, AModification, ALinesAdded); });
     connect(FSynEditInno, &QsciScintilla::cursorPositionChanged, this,
             [this] { UpdateStatusBar(); });
     connect(FSynEditInno, &QsciScintilla::selectionChanged, this, [this] {
@@ -395,8 +396,8 @@ void TfrmMain::ReloadScriptEditor()
 
 void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALinesAdded)
 {
-    if (!(AModification & (QsciScintillaBase::SC_MOD_INSERTTEXT |
-                           QsciScintillaBase::SC_MOD_DELETETEXT)))
+    if (!(AModification &
+          (QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT)))
         return;
     if (FUpdating > 0)
         return;

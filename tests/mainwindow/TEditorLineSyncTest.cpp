@@ -43,8 +43,8 @@ private Q_SLOTS:
                          });
         // Pieces chosen for the places where line counting goes wrong: every kind of line
         // end, a CR that meets a later LF, text without any, and non-ASCII text.
-        const QList<QByteArray> pieces = {"a",      "\r\n",  "\n",       "\r",     "[Files]\r\n",
-                                          "x\ny\n", "\r\r\n", "中文\r\n", "tail",  ""};
+        const QList<QByteArray> pieces = {"a",      "\r\n",   "\n",       "\r",   "[Files]\r\n",
+                                          "x\ny\n", "\r\r\n", "中文\r\n", "tail", ""};
         QRandomGenerator random(20261215);
         for (int step = 0; step < 3000; ++step) {
             const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
@@ -92,12 +92,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("lines");
         QTest::addColumn<bool>("inStep");
-        QTest::newRow("same") << "a\r\nb\r\n" << "a\r\nb" << true;
-        QTest::newRow("no final line end") << "a\r\nb" << "a\r\nb" << true;
-        QTest::newRow("LF ends") << "a\nb\n" << "a\r\nb" << true;
-        QTest::newRow("one line differs") << "a\r\nb\r\n" << "a\r\nc" << false;
-        QTest::newRow("a blank line more") << "a\r\n\r\n" << "a" << false;
-        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("same") << "a\r\nb\r\n"
+                              << "a\r\nb" << true;
+        QTest::newRow("no final line end") << "a\r\nb"
+                                           << "a\r\nb" << true;
+        QTest::newRow("LF ends") << "a\nb\n"
+                                 << "a\r\nb" << true;
+        QTest::newRow("one line differs") << "a\r\nb\r\n"
+                                          << "a\r\nc" << false;
+        QTest::newRow("a blank line more") << "a\r\n\r\n"
+                                           << "a" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
     }
     void inStepComparesEveryLine()
     {

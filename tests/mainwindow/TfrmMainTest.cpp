@@ -182,8 +182,8 @@ private Q_SLOTS:
             << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nERROR\t1\tbad\t\t3\nRESULT\t2\n")
             << 1;
         QTest::newRow("/compile, the bridge dies")
-            << QStringLiteral("/compile") << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nDIE\n")
-            << 3;
+            << QStringLiteral("/compile")
+            << QByteArray("VERSION\tInno Setup\t6.4.1\nCOMPILE\nDIE\n") << 3;
     }
     void batchCompileEndsWithTheCompileStatus()
     {
@@ -332,7 +332,8 @@ private Q_SLOTS:
         QsciScintilla *include = window->ActiveSynEdit();
         QVERIFY(include != window->ScriptEditor());
         QCOMPARE(include->text(0), QStringLiteral("; included\r\n"));
-        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) + QLatin1Char('"'));
+        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) +
+                                QLatin1Char('"'));
         QCOMPARE(window->Tabs()->count(), 2);
 
         Type(include, QStringLiteral("x"));
@@ -340,8 +341,9 @@ private Q_SLOTS:
         FDialogs.Answers = {TUserDialogs::TAnswer::Cancel, TUserDialogs::TAnswer::Yes};
         Q_EMIT window->Tabs()->tabCloseRequested(1);
         QTRY_COMPARE(FDialogs.Questions.size(), 1);
-        QCOMPARE(FDialogs.Questions[0], QStringLiteral("您已经更改了 “") + Path(QStringLiteral("inc.iss")) +
-                                            QStringLiteral("” 文件...\r\n\r\n您需要保存这些更改吗？"));
+        QCOMPARE(FDialogs.Questions[0],
+                 QStringLiteral("您已经更改了 “") + Path(QStringLiteral("inc.iss")) +
+                     QStringLiteral("” 文件...\r\n\r\n您需要保存这些更改吗？"));
         QCOMPARE(window->Tabs()->count(), 2);
         Q_EMIT window->Tabs()->tabCloseRequested(1);
         QTRY_COMPARE(window->Tabs()->count(), 1);
@@ -351,7 +353,8 @@ private Q_SLOTS:
 
         window->OpenIncludeFile(QStringLiteral("\"nowhere.iss\""));
         QCOMPARE(window->Tabs()->count(), 1);
-        QVERIFY(FDialogs.Messages.value(0).startsWith(QStringLiteral("无法打开 #includes 文件...")));
+        QVERIFY(
+            FDialogs.Messages.value(0).startsWith(QStringLiteral("无法打开 #includes 文件...")));
     }
 
     void includeMenuListsTheIncludes()
@@ -377,17 +380,20 @@ private Q_SLOTS:
         Write(QStringLiteral("inc.iss"), "; old\r\n");
         Write(QStringLiteral("outer.iss"), "#include \"inc.iss\"\r\n");
         auto window = Started({Path(QStringLiteral("outer.iss"))});
-        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) + QLatin1Char('"'));
+        window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) +
+                                QLatin1Char('"'));
         QThread::msleep(20);
         Write(QStringLiteral("inc.iss"), "; new\r\n");
         QFile(Path(QStringLiteral("inc.iss")))
-            .setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+            .setFileTime(QDateTime::currentDateTime().addSecs(5),
+                         QFileDevice::FileModificationTime);
         FDialogs.Answers = {TUserDialogs::TAnswer::Yes};
         window->CheckOutsideChanges();
         QCOMPARE(FDialogs.Questions.size(), 1);
-        QCOMPARE(FDialogs.Questions[0], QStringLiteral("“") + Path(QStringLiteral("inc.iss")) +
-                                            QStringLiteral("” 已被 Kestrin 之外的程序修改...\r\n\r\n"
-                                                           "您需要重新加载该文件吗？"));
+        QCOMPARE(FDialogs.Questions[0],
+                 QStringLiteral("“") + Path(QStringLiteral("inc.iss")) +
+                     QStringLiteral("” 已被 Kestrin 之外的程序修改...\r\n\r\n"
+                                    "您需要重新加载该文件吗？"));
         QCOMPARE(window->Includes()[0]->SynEdit()->text(0), QStringLiteral("; new\r\n"));
         // Answered: no second question until the file changes again.
         window->CheckOutsideChanges();
@@ -400,10 +406,10 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("settings");
         QTest::newRow("append 0")
             << QByteArray("[Setup]\r\n[_LegacyEditor]\r\nLogFile=build.log\r\nLogFileAppend=0\r\n")
-            << QStringList{QStringLiteral("LogFile=build.log"), QStringLiteral("LogFileOverwrite=true")};
-        QTest::newRow("no values")
-            << QByteArray("[_LegacyEditor]\r\nLogFileAppend=abc\r\n")
-            << QStringList{QStringLiteral("LogFileOverwrite=false")};
+            << QStringList{QStringLiteral("LogFile=build.log"),
+                           QStringLiteral("LogFileOverwrite=true")};
+        QTest::newRow("no values") << QByteArray("[_LegacyEditor]\r\nLogFileAppend=abc\r\n")
+                                   << QStringList{QStringLiteral("LogFileOverwrite=false")};
         QTest::newRow("already there")
             << QByteArray("[_LegacyEditor]\r\nLogFile=a\r\n[Kestrin_Settings]\r\nLogFile=b\r\n")
             << QStringList();
@@ -428,8 +434,9 @@ private Q_SLOTS:
                 texts.append(line.Text);
         }
         QCOMPARE(texts, settings);
-        QCOMPARE(FDialogs.Messages, QStringList{QStringLiteral(
-                                        "导入 [_LegacyEditor] 设置到 [Kestrin_Settings] 脚本区段")});
+        QCOMPARE(
+            FDialogs.Messages,
+            QStringList{QStringLiteral("导入 [_LegacyEditor] 设置到 [Kestrin_Settings] 脚本区段")});
         QVERIFY(document.Changed());
         QVERIFY(window->ScriptEditor()->text().contains(QStringLiteral("LogFileOverwrite")));
     }
@@ -468,8 +475,8 @@ private Q_SLOTS:
         auto window = Started({});
         QWidget *viewport = window->ScriptEditor()->viewport();
         QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::ControlModifier,
-                          Qt::NoScrollPhase, false);
+                          QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(viewport, &wheel);
         QCOMPARE(window->Preferences().FontSize, expected);
         TIniFile settings;

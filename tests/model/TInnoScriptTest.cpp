@@ -340,7 +340,8 @@ TEST_F(ScriptTest, LoadingWithWorkAlongsideGivesTheSameLists)
     QByteArray bytes("[Files]\r\n");
     for (int i = 0; i < 2000; ++i)
         bytes += "Source: \"f" + QByteArray::number(i) + ".txt\"; DestDir: \"{app}\"\r\n";
-    bytes += "[Dirs]\r\nName: \"{app}\\data\"\r\n[Icons]\r\nName: \"{group}\\x\"; Filename: \"{app}\\x.exe\"\r\n";
+    bytes += "[Dirs]\r\nName: \"{app}\\data\"\r\n[Icons]\r\nName: \"{group}\\x\"; Filename: "
+             "\"{app}\\x.exe\"\r\n";
     const QString path = WriteFile(QStringLiteral("big.iss"), bytes);
     TInnoScript plain;
     ASSERT_TRUE(plain.LoadFromFile(path).IsOk());
@@ -363,6 +364,7 @@ TEST_F(ScriptTest, LoadingWithWorkAlongsideGivesTheSameLists)
     for (qsizetype i = 0; i < Script.ScriptFiles().Count(); i += 397) {
         const TInnoSectionListItem *item = Script.ScriptFiles().Items()[i];
         EXPECT_EQ(item->AsText(), plain.ScriptFiles().Items()[i]->AsText());
-        EXPECT_EQ(Script.LineFromScriptObj(item), plain.LineFromScriptObj(plain.ScriptFiles().Items()[i]));
+        EXPECT_EQ(Script.LineFromScriptObj(item),
+                  plain.LineFromScriptObj(plain.ScriptFiles().Items()[i]));
     }
 }
