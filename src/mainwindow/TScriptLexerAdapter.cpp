@@ -11,15 +11,6 @@ namespace Kestrin {
 
 namespace {
 
-constexpr quint32 SystemColorFlag = 0xFF000000;
-
-QColor ToQColor(TColor AColor, const QColor &AFallback)
-{
-    if (AColor == clNone || (AColor & SystemColorFlag) != 0)
-        return AFallback;
-    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
-}
-
 // The UTF-8 length of a UTF-16 run: Scintilla counts bytes.
 int Utf8Length(QStringView AText)
 {
@@ -41,6 +32,13 @@ int Utf8Length(QStringView AText)
 }
 
 } // namespace
+
+QColor BgrColor(quint32 AColor, const QColor &AFallback)
+{
+    if (AColor == clNone || (AColor & 0xFF000000u) != 0)
+        return AFallback;
+    return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
+}
 
 TScriptLexerAdapter::TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent)
     : QsciLexerCustom(AParent),
@@ -71,14 +69,14 @@ QString TScriptLexerAdapter::description(int AStyle) const
 QColor TScriptLexerAdapter::defaultColor(int AStyle) const
 {
     if (AStyle > 0 && AStyle <= FAttributes.size())
-        return ToQColor(FAttributes[AStyle - 1]->GetForeground(), Qt::black);
+        return BgrColor(FAttributes[AStyle - 1]->GetForeground(), Qt::black);
     return Qt::black;
 }
 
 QColor TScriptLexerAdapter::defaultPaper(int AStyle) const
 {
     if (AStyle > 0 && AStyle <= FAttributes.size())
-        return ToQColor(FAttributes[AStyle - 1]->GetBackground(), FBasePaper);
+        return BgrColor(FAttributes[AStyle - 1]->GetBackground(), FBasePaper);
     return FBasePaper;
 }
 

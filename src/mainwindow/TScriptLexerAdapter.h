@@ -13,6 +13,10 @@
 namespace Kestrin {
 
 class THighlightAttribute;
+
+// A colour as the stored settings and Scintilla keep it (0x00BBGGRR); AFallback for "none"
+// and for the system colours (high byte set), which stand for the editor's own.
+QColor BgrColor(quint32 AColor, const QColor &AFallback);
 class TScriptHighlighter;
 
 // Styles a QScintilla editor with the script highlighter: one editor style per attribute of

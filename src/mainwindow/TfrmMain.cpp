@@ -42,14 +42,6 @@ namespace {
 constexpr int MinZoomFontSize = 6;
 constexpr int MaxZoomFontSize = 20;
 
-QColor PreferenceColor(qint32 AValue, const QColor &AWindowColor)
-{
-    if (AValue == WindowBackgroundColor || (quint32(AValue) & 0xFF000000u) != 0)
-        return AWindowColor;
-    const auto value = quint32(AValue);
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
@@ -527,11 +519,12 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
     font.setPointSize(std::max(FPreferences->FontSize, 1));
     font.setStyleHint(QFont::Monospace);
     const QColor window = palette().color(QPalette::Base);
-    const QColor paper = PreferenceColor(ACodeEditor ? FPreferences->PascalColorBackground
-                                                     : FPreferences->InnoColorBackground,
-                                         window);
-    const QColor active = PreferenceColor(
-        ACodeEditor ? FPreferences->PascalColorActive : FPreferences->InnoColorActive, window);
+    const qint32 paperSetting =
+        ACodeEditor ? FPreferences->PascalColorBackground : FPreferences->InnoColorBackground;
+    const qint32 activeSetting =
+        ACodeEditor ? FPreferences->PascalColorActive : FPreferences->InnoColorActive;
+    const QColor paper = BgrColor(quint32(paperSetting), window);
+    const QColor active = BgrColor(quint32(activeSetting), window);
     AEditor.setUtf8(true);
     AEditor.setEolMode(QsciScintilla::EolWindows);
     AEditor.setTabWidth(std::max(FPreferences->TabIndent, 1));

@@ -5,6 +5,7 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
+#include "mainwindow/TScriptLexerAdapter.h"
 #include "mainwindow/TUserDialogs.h"
 #include "model/TInnoScript.h"
 #include "model/TfrmPasScript.h"
@@ -222,8 +223,10 @@ void TfrmMain::TabSelected(int AIndex)
             stack->addWidget(editor);
         // The include editors look like the script's.
         editor->setPaper(FSynEditInno->paper());
-        editor->setCaretLineBackgroundColor(QColor::fromRgb(
-            quint32(FSynEditInno->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK))));
+        // Scintilla answers colours as 0xBBGGRR.
+        const auto active = quint32(
+            FSynEditInno->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK));
+        editor->setCaretLineBackgroundColor(BgrColor(active, FSynEditInno->paper()));
         shown = editor;
     }
     stack->setCurrentWidget(shown);

@@ -331,6 +331,9 @@ private Q_SLOTS:
         QCOMPARE(window->Tabs()->currentIndex(), 1);
         QsciScintilla *include = window->ActiveSynEdit();
         QVERIFY(include != window->ScriptEditor());
+        // It looks like the script's editor.
+        QCOMPARE(include->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK),
+                 window->ScriptEditor()->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK));
         QCOMPARE(include->text(0), QStringLiteral("; included\r\n"));
         window->OpenIncludeFile(QLatin1Char('"') + Path(QStringLiteral("inc.iss")) +
                                 QLatin1Char('"'));
