@@ -135,10 +135,7 @@ private:
 void TfrmMain::CreatePages()
 {
     FNavigator = new TNavigator(this);
-    connect(FNavigator, &TNavigator::PanelClicked, this, [this](TNavigatorPanel *APanel) {
-        // The [Code] editor is written back by its own page when it is left.
-        SelectNavigatorPanel(APanel);
-    });
+    connect(FNavigator, &TNavigator::PanelClicked, this, &TfrmMain::SelectNavigatorPanel);
 
     FPageControl = new QStackedWidget(this);
     for (const TPageInfo &page : NavigatorPages()) {
