@@ -68,6 +68,46 @@ void BM_BareScintillaLoad(benchmark::State &state)
     }
 }
 
+// Both of the above in turns within each iteration, so that the drift of a shared machine
+// falls on both alike; the ratio is the figure the start-up is held to.
+void BM_StartupAgainstBareLoad(benchmark::State &state)
+{
+    const QString script = KestrinBench::GeneratedScriptFile(Lines);
+    using Clock = std::chrono::steady_clock;
+    double bare = 0;
+    double window = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            auto editor = std::make_unique<QsciScintilla>();
+            editor->setUtf8(true);
+            QFile file(script);
+            if (!file.open(QIODevice::ReadOnly))
+                state.SkipWithError("cannot read the script");
+            editor->setText(QString::fromUtf8(file.readAll()));
+            editor->show();
+            Settle();
+            bare += std::chrono::duration<double>(Clock::now() - start).count();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+        start = Clock::now();
+        auto main = std::make_unique<TfrmMain>(QStringList{script});
+        main->show();
+        while (!main->StartupDone())
+            QCoreApplication::processEvents();
+        Settle();
+        window += std::chrono::duration<double>(Clock::now() - start).count();
+        state.PauseTiming();
+        main.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = bare / n * 1000;
+    state.counters["window_ms"] = window / n * 1000;
+    state.counters["ratio"] = window / bare;
+}
+
 // One character typed in the middle of the script and taken back again: two edits, each with
 // the editor's own work and the document update.
 void TypeAndTakeBack(QsciScintilla &AEditor, long APosition)
@@ -143,6 +183,7 @@ void BM_DocumentUpdatePerKey(benchmark::State &state)
 
 BENCHMARK(BM_BareScintillaLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupAgainstBareLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DocumentUpdatePerKey)

@@ -139,20 +139,17 @@ void TfrmMain::CreatePages()
 
     FPageControl = new QStackedWidget(this);
     for (const TPageInfo &page : NavigatorPages()) {
-        QWidget *content = nullptr;
-        if (page.Tag == TPageTag::Script)
-            content = CreateScriptPage();
-        else if (page.Tag == TPageTag::Code)
-            content = new QWidget(this); // the [Code] editor moves in with its own commands
-        else
-            content = CreateListPage(page.Tag);
         auto *holder = new QWidget(FPageControl);
         holder->setObjectName(QStringLiteral("page%1").arg(int(page.Tag)));
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(CreateTitleBar(page));
-        layout->addWidget(content, 1);
+        // A list page gets its list when it is first shown: most runs never show most pages.
+        if (page.Tag == TPageTag::Script)
+            layout->addWidget(CreateScriptPage(), 1);
+        else if (page.Tag == TPageTag::Code)
+            layout->addWidget(new QWidget(holder), 1); // the [Code] editor comes with its commands
         FPageControl->addWidget(holder);
         FPages.insert(page.Tag, holder);
     }
@@ -338,7 +335,10 @@ void TfrmMain::ShowPage(TPageTag APage)
         TEditorLineSync::AssignAll(*FSynEditInno, FScript->Script());
     }
     FShownPage = APage;
-    FPageControl->setCurrentWidget(FPages.value(APage));
+    QWidget *page = FPages.value(APage);
+    if (APage != TPageTag::Script && APage != TPageTag::Code && !FLists.contains(APage))
+        static_cast<QVBoxLayout *>(page->layout())->addWidget(CreateListPage(APage), 1);
+    FPageControl->setCurrentWidget(page);
     RefreshPage(APage);
     UpdateUndoRedoActions();
     FScript->SetChanged(changed);
