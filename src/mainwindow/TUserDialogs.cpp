@@ -1,6 +1,7 @@
 #include "mainwindow/TUserDialogs.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace Kestrin {
@@ -41,6 +42,17 @@ void TUserDialogs::Warn(QWidget *AParent, const QString &AText)
 void TUserDialogs::Error(QWidget *AParent, const QString &AText)
 {
     QMessageBox::critical(AParent, Title, AText);
+}
+
+bool TUserDialogs::InputText(QWidget *AParent, const QString &ATitle, const QString &APrompt,
+                            QString &AValue)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(AParent, ATitle, APrompt, QLineEdit::Normal, AValue, &ok);
+    if (ok)
+        AValue = answer;
+    return ok;
 }
 
 QString TUserDialogs::OpenFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
@@ -217,6 +218,16 @@ void TfrmMain::CreateActions()
             if (QsciScintilla *editor = ActiveSynEdit())
                 editor->selectAll();
             UpdateActionStates();
+        });
+
+    add("actGotoLine", QStringLiteral("跳转到行..."), "goto-line",
+        QKeySequence(Qt::CTRL | Qt::Key_G), [this] { GotoLine(); });
+    add("actInsertGuid", QStringLiteral("插入 GUID"), nullptr,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), [this] { InsertGuid(); });
+    add("actCommentUnComment", QStringLiteral("注释/取消注释"), nullptr,
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)), [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                CommentUncomment(*editor);
         });
 
     add("actCompile", QStringLiteral("编译脚本"), "compile", QKeySequence(Qt::CTRL | Qt::Key_F9),
@@ -448,7 +459,9 @@ void TfrmMain::UpdateActionStates()
     Action(QStringLiteral("actPaste"))->setEnabled(clipboard && clipboard->hasText());
     Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
     Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
-    Action(QStringLiteral("actOpenIncludeFile"))->setEnabled(editor != nullptr);
+    for (const char *name : {"actOpenIncludeFile", "actGotoLine", "actInsertGuid",
+                             "actCommentUnComment"})
+        Action(QLatin1StringView(name))->setEnabled(editor != nullptr);
     UpdateUndoRedoActions();
     UpdateStatusBar();
 }
@@ -479,16 +492,13 @@ void TfrmMain::OpenRecentScript(const QString &APath)
                                   QStringLiteral("\r\n\r\n文件未找到。"));
 }
 
-void TfrmMain::TimerTick()
-{
-    FTimer->stop();
-    // The side lists of the script page arrive with the script editor's commands; until then
-    // the flags only record that they are due.
-    FTimer->start(1000);
-}
-
 bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
 {
+    if (AEvent->type() == QEvent::KeyPress) {
+        if (auto *editor = qobject_cast<QsciScintilla *>(AObject);
+            editor && !FInEditorKey && editor->property("kestrinAttached").toBool())
+            return EditorKeyPress(*editor, *static_cast<QKeyEvent *>(AEvent));
+    }
     if (AEvent->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(AEvent);
         QObject *target = AObject;
@@ -511,39 +521,6 @@ bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
         }
     }
     return QMainWindow::eventFilter(AObject, AEvent);
-}
-
-void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
-{
-    QFont font(FPreferences->FontName);
-    font.setPointSize(std::max(FPreferences->FontSize, 1));
-    font.setStyleHint(QFont::Monospace);
-    const QColor window = palette().color(QPalette::Base);
-    const qint32 paperSetting =
-        ACodeEditor ? FPreferences->PascalColorBackground : FPreferences->InnoColorBackground;
-    const qint32 activeSetting =
-        ACodeEditor ? FPreferences->PascalColorActive : FPreferences->InnoColorActive;
-    const QColor paper = BgrColor(quint32(paperSetting), window);
-    const QColor active = BgrColor(quint32(activeSetting), window);
-    AEditor.setUtf8(true);
-    AEditor.setEolMode(QsciScintilla::EolWindows);
-    AEditor.setTabWidth(std::max(FPreferences->TabIndent, 1));
-    AEditor.setIndentationsUseTabs(!FPreferences->TabsToSpaces);
-    AEditor.setTabIndents(true);
-    AEditor.setBackspaceUnindents(true);
-    AEditor.setAutoIndent(false);
-    AEditor.setCaretLineVisible(true);
-    AEditor.setCaretLineBackgroundColor(active);
-    AEditor.setPaper(paper);
-    AEditor.setFont(font);
-    AEditor.setMarginsFont(font);
-    AEditor.setMarginType(0, QsciScintilla::NumberMargin);
-    AEditor.setMarginWidth(0, QFontMetrics(font).horizontalAdvance(QStringLiteral("000000")));
-    if (!ACodeEditor) {
-        if (AEditor.lexer() != FScriptLexer)
-            AEditor.setLexer(FScriptLexer);
-        FScriptLexer->SetBase(paper, font);
-    }
 }
 
 void TfrmMain::ApplyAllEditorSettings()

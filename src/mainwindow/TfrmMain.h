@@ -15,7 +15,9 @@
 
 class QAction;
 class QLabel;
+class QKeyEvent;
 class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QSplitter;
 class QStackedWidget;
@@ -105,6 +107,13 @@ public:
     void ApplyAllEditorSettings();
     void LoadHighlighters();
     void ReloadScriptEditor();
+    void CommentUncomment(QsciScintilla &AEditor);
+    void GotoLine();
+    void InsertGuid();
+    void RebuildSectionList();
+    void RebuildFunctionList(QsciScintilla &AEditor, QListWidget &AList);
+    QListWidget *SectionList() const { return FListInnoSections; }
+    QListWidget *FunctionList() const { return FListInnoCodeFunctions; }
     void Compile(bool ACloseOnComplete);
     // The script editor's change handler: the document follows every edit of the text.
     void ScriptEditorModified(int APosition, int AModification, int ALinesAdded);
@@ -134,6 +143,12 @@ private:
     void RebuildDynamicMenu();
     void TimerTick();
     void ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor);
+    // Connects an editor's menus, keys and status once.
+    void AttachEditor(QsciScintilla &AEditor);
+    // The key handlers of the text editors; true when the key was dealt with.
+    bool EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent);
+    void SectionListClicked(QListWidgetItem *AItem);
+    void FunctionListClicked(QListWidgetItem *AItem);
     QString SettingsFile() const;
     QString FormsFile() const;
     void SavePlacementNow();
@@ -160,6 +175,7 @@ private:
     bool FShown = false;
     bool FStartupDone = false;
     bool FCheckingOutside = false;
+    bool FInEditorKey = false;
     // The script editor holds exactly the document's lines: set when one was filled from the
     // other, cleared by any change of the lines the editor did not make.
     bool FEditorInStep = false;
@@ -175,6 +191,8 @@ private:
     QSplitter *FSideSplitter = nullptr;
     QWidget *FEditorArea = nullptr;
     QsciScintilla *FSynEditInno = nullptr;
+    // The [Code] page's editor; arrives with that page.
+    QsciScintilla *FCodeEditor = nullptr;
     TScriptLexerAdapter *FScriptLexer = nullptr;
     QTabBar *FTabsMain = nullptr;
     QListWidget *FListInnoSections = nullptr;

@@ -229,29 +229,16 @@ QWidget *TfrmMain::CreateScriptPage()
     FSynEditInno->setUtf8(true);
     FSynEditInno->setEolMode(QsciScintilla::EolWindows);
     FSynEditInno->setLexer(FScriptLexer);
-    FSynEditInno->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FSynEditInno, &QWidget::customContextMenuRequested, this, [this](const QPoint &APos) {
-        UpdateActionStates();
-        int line = 0;
-        int column = 0;
-        FSynEditInno->getCursorPosition(&line, &column);
-        Action(QStringLiteral("actOpenIncludeFile"))
-            ->setEnabled(!FScript->IncludesFileFromLine(line + 1).isEmpty());
-        FEntryPopup->exec(FSynEditInno->mapToGlobal(APos));
-    });
     connect(FSynEditInno,
             QOverload<int, int, const char *, int, int, int, int, int, int, int>::of(
                 &QsciScintillaBase::SCN_MODIFIED),
             this,
             [this](int APosition, int AModification, const char *, int, int ALinesAdded, int, int,
                    int, int, int) { ScriptEditorModified(APosition, AModification, ALinesAdded); });
-    connect(FSynEditInno, &QsciScintilla::cursorPositionChanged, this,
-            [this] { UpdateStatusBar(); });
-    connect(FSynEditInno, &QsciScintilla::selectionChanged, this, [this] {
-        const bool selected = FSynEditInno->hasSelectedText();
-        Action(QStringLiteral("actCut"))->setEnabled(selected);
-        Action(QStringLiteral("actCopy"))->setEnabled(selected);
-    });
+    AttachEditor(*FSynEditInno);
+    connect(FListInnoSections, &QListWidget::itemClicked, this, &TfrmMain::SectionListClicked);
+    connect(FListInnoCodeFunctions, &QListWidget::itemClicked, this,
+            &TfrmMain::FunctionListClicked);
 
     auto *stack = new QStackedWidget(page);
     stack->addWidget(FSynEditInno);
@@ -428,8 +415,10 @@ void TfrmMain::RebuildDynamicMenu()
         menu->addSeparator();
         menu->addAction(Action(QStringLiteral("actSelectAll")));
         if (FShownPage == TPageTag::Script) {
-            menu->addSeparator();
-            menu->addAction(Action(QStringLiteral("actOpenIncludeFile")));
+            for (const char *name : {"actGotoLine", "actInsertGuid", "actOpenIncludeFile"}) {
+                menu->addSeparator();
+                menu->addAction(Action(QLatin1StringView(name)));
+            }
         }
     }
 }

@@ -1,8 +1,10 @@
+#include "highlight/CollectRoutines.h"
 #include "highlight/HighlighterFiles.h"
 #include "highlight/TPascalTokenizer.h"
 #include "highlight/TScriptHighlighter.h"
 #include "highlight/TSynISXCodeSyn.h"
 #include "highlight/TSynInnoSyn.h"
+#include "platform/TextFile.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -564,4 +566,55 @@ TEST(HighlighterFiles, SaveAndLoad)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith("[Other]\r\nx=1\r\n"));
+}
+
+namespace {
+
+TNumberedLines Routines(const char *AText, bool AFunctions = true, bool AProcedures = true)
+{
+    const QString text = QString::fromUtf8(AText);
+    TNumberedLines result;
+    CollectRoutines(SplitLineViews(text), result, AFunctions, AProcedures);
+    return result;
+}
+
+} // namespace
+
+TEST(CollectRoutinesTest, NamesAndLines)
+{
+    const TNumberedLines routines = Routines("function InitializeSetup(): Boolean;\n"
+                                             "begin end;\n"
+                                             "procedure CurStepChanged(CurStep: TSetupStep);\n"
+                                             "function Foo: Boolean; forward;\n"
+                                             "  function Bar: Integer;\n"
+                                             "function foo: Boolean;\n"
+                                             "Procedure Plain;\n"
+                                             "functionX;\n");
+    const TNumberedLines expected = {{QStringLiteral("InitializeSetup"), 1},
+                                     {QStringLiteral("CurStepChanged"), 3},
+                                     {QStringLiteral("foo"), 6},
+                                     {QStringLiteral("Plain"), 7}};
+    EXPECT_EQ(routines, expected);
+}
+
+TEST(CollectRoutinesTest, CommentsAndStringsSpanningLines)
+{
+    const TNumberedLines routines = Routines("{ a comment\n"
+                                             "function Hidden: Boolean;\n"
+                                             "}\n"
+                                             "(* another\n"
+                                             "procedure AlsoHidden;\n"
+                                             "*) procedure NotAtColumnOne;\n"
+                                             "// procedure Line;\n"
+                                             "x := '{'; // { not opened\n"
+                                             "procedure Seen;\n");
+    const TNumberedLines expected = {{QStringLiteral("Seen"), 9}};
+    EXPECT_EQ(routines, expected);
+}
+
+TEST(CollectRoutinesTest, FunctionsOrProcedures)
+{
+    const char *text = "function F: Integer;\nprocedure P;\n";
+    EXPECT_EQ(Routines(text, true, false), (TNumberedLines{{QStringLiteral("F"), 1}}));
+    EXPECT_EQ(Routines(text, false, true), (TNumberedLines{{QStringLiteral("P"), 2}}));
 }
