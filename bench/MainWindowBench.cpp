@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -181,9 +182,28 @@ void BM_DocumentUpdatePerKey(benchmark::State &state)
         state.SkipWithError("the document is not in step with the editor");
 }
 
+// One tick of the polling timer after an edit: the section list and the function list of the
+// script page rebuilt from the editor's text.
+void BM_SideListsTick(benchmark::State &state)
+{
+    TfrmMain window({KestrinBench::GeneratedScriptFile(int(state.range(0)))});
+    window.show();
+    while (!window.StartupDone())
+        QCoreApplication::processEvents();
+    Settle();
+    for (auto _ : state) {
+        window.RebuildSectionList();
+        window.RebuildFunctionList(*window.ScriptEditor(), *window.FunctionList());
+    }
+    if (window.FunctionList()->count() == 0)
+        state.SkipWithError("no routines found");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_BareScintillaLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StartupAgainstBareLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SideListsTick)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DocumentUpdatePerKey)

@@ -1,11 +1,14 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "mainwindow/Icons.h"
+#include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TUserDialogs.h"
 #include "model/TInnoScript.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -228,6 +231,31 @@ private Q_SLOTS:
                                        "[0-9A-F]{12}\\}$"))
                     .match(Line(2))
                     .hasMatch());
+    }
+
+    void badTextStaysInStep()
+    {
+        // Binary text pasted: NULs, controls and a lone surrogate.
+        QString binary = QStringLiteral("a");
+        binary += QChar(0);
+        binary += QStringLiteral("\x01\x7f");
+        binary += QChar(0xD800);
+        binary += QStringLiteral("\r\nb");
+        QApplication::clipboard()->setText(binary);
+        Caret(2, 1);
+        FWindow->Action(QStringLiteral("actPaste"))->trigger();
+        QVERIFY(TEditorLineSync::InStep(Editor(), FWindow->SelectedScript().Script()));
+        QVERIFY(FWindow->SelectedScript().Script()[1].startsWith(u'a'));
+        QVERIFY(FWindow->SelectedScript().Script()[1].endsWith(QStringLiteral("AppName=x")));
+
+        // A 10 MB line, then a key typed at its end.
+        Caret(2, 1);
+        Editor().insert(QString(10'000'000, u'x'));
+        Editor().SendScintilla(QsciScintillaBase::SCI_LINEEND);
+        QTest::keyClicks(&Editor(), QStringLiteral("y"));
+        QVERIFY(FWindow->SelectedScript().Script()[1].size() > 10'000'000);
+        QVERIFY(FWindow->SelectedScript().Script()[1].endsWith(QStringLiteral("y")));
+        QVERIFY(TEditorLineSync::InStep(Editor(), FWindow->SelectedScript().Script()));
     }
 
     void endGoesToTheTextThenTheLineEnd()
