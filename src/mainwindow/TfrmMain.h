@@ -107,6 +107,9 @@ public:
     void ApplyAllEditorSettings();
     void LoadHighlighters();
     void ReloadScriptEditor();
+    // Puts the document's text, without leading and trailing blank space, into the script
+    // editor as an edit: the document takes it back and counts as changed.
+    void ReloadScriptText();
     void CommentUncomment(QsciScintilla &AEditor);
     void GotoLine();
     void InsertGuid();

@@ -231,6 +231,18 @@ void TfrmMain::CommentUncomment(QsciScintilla &AEditor)
     }
 }
 
+void TfrmMain::ReloadScriptText()
+{
+    FSynEditInno->setUpdatesEnabled(false);
+    const int top = FSynEditInno->firstVisibleLine();
+    // Not held off: the editor's change handler takes the text back and marks the change.
+    FSynEditInno->setText(FScript->Script().Text().trimmed());
+    FRebuildFunctions = true;
+    FRebuildSections = true;
+    FSynEditInno->setFirstVisibleLine(top);
+    FSynEditInno->setUpdatesEnabled(true);
+}
+
 void TfrmMain::GotoLine()
 {
     QsciScintilla *editor = ActiveSynEdit();

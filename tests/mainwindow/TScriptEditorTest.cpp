@@ -202,6 +202,19 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sections->count(), 4, 3000);
     }
 
+    void reloadingTheTextTrimsItAsAnEdit()
+    {
+        TInnoScript &script = FWindow->SelectedScript();
+        script.Script().Insert(0, QStringLiteral("   "));
+        script.Script().Append(QString());
+        script.SetChanged(false);
+        FWindow->ReloadScriptText();
+        QCOMPARE(script.Script()[0], QStringLiteral("[Setup]"));
+        QCOMPARE(script.Script()[script.Script().Count() - 1], QStringLiteral("end;"));
+        QVERIFY(script.Changed());
+        QVERIFY(TEditorLineSync::InStep(Editor(), script.Script()));
+    }
+
     void gotoLineTakesNumbersOnly()
     {
         Caret(3, 1);
