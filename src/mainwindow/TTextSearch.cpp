@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QByteArrayView>
 
 #include <memory>
 #include <vector>
@@ -158,8 +159,8 @@ struct TScope
 
 // Every match in the scope, replaced at once: each single edit of a long text costs the editor
 // a conversion of all the text before it, so the replaced span is built here and put in one go.
-bool ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AScope,
-                bool ARegularExpression, bool ABackwards)
+TFound ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AScope,
+                  bool ARegularExpression, bool ABackwards)
 {
     const QByteArray replaceText = SearchState().ReplaceText.toUtf8();
     const std::vector<TReplacementPiece> pieces =
@@ -174,8 +175,7 @@ bool ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AS
     while (from <= AScope.End) {
         const TFound found = ASearch.Find(from, AScope.End, match);
         if (found == TFound::BadPattern) {
-            ReportBadPattern(AEditor, SearchState().SearchText);
-            return false;
+            return found;
         }
         if (found == TFound::None)
             break;
@@ -192,7 +192,7 @@ bool ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AS
         from = after;
     }
     if (matches.empty())
-        return false;
+        return TFound::None;
 
     const long spanStart = matches.front().Start;
     const long spanEnd = matches.back().End;
@@ -222,11 +222,14 @@ bool ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AS
     }
     const qsizetype lastLength = span.size() - lastOffset;
 
-    Send(AEditor, Sci::SCI_BEGINUNDOACTION);
-    Send(AEditor, Sci::SCI_SETTARGETRANGE, spanStart, spanEnd);
-    AEditor.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(span.size()),
-                          span.constData());
-    Send(AEditor, Sci::SCI_ENDUNDOACTION);
+    // Replacing every match by itself leaves the document unmodified and the undo list as it was.
+    if (span != QByteArrayView(text + spanStart, spanEnd - spanStart)) {
+        Send(AEditor, Sci::SCI_BEGINUNDOACTION);
+        Send(AEditor, Sci::SCI_SETTARGETRANGE, spanStart, spanEnd);
+        AEditor.SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(span.size()),
+                              span.constData());
+        Send(AEditor, Sci::SCI_ENDUNDOACTION);
+    }
 
     const long delta = long(span.size()) - (spanEnd - spanStart);
     if (AScope.Selection) {
@@ -241,7 +244,31 @@ bool ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AS
         const long lastStart = spanStart + long(lastOffset);
         SelectMatch(AEditor, lastStart, lastStart + long(lastLength));
     }
-    return true;
+    return TFound::Match;
+}
+
+// The first match in the search direction, selected with the caret at its far end.
+TFound FindOne(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &AScope,
+               bool ABackwards, bool AFromCaret)
+{
+    const long from = ABackwards ? AScope.End : AScope.Start;
+    const long to = ABackwards ? AScope.Start : AScope.End;
+    TMatch match{};
+    TFound result = ASearch.Find(from, to, match);
+    // An empty match where the last search left the caret would be found again and again.
+    if (result == TFound::Match && match.Start == match.End && match.Start == from && AFromCaret &&
+        !AScope.Selection) {
+        const long next = ABackwards ? Send(AEditor, Sci::SCI_POSITIONBEFORE, from)
+                                     : PositionAfter(AEditor, from);
+        result = next == from ? TFound::None : ASearch.Find(next, to, match);
+    }
+    if (result != TFound::Match)
+        return result;
+    if (ABackwards)
+        SelectMatch(AEditor, match.End, match.Start);
+    else
+        SelectMatch(AEditor, match.Start, match.End);
+    return result;
 }
 
 QString ProposedText(QsciScintilla &AEditor)
@@ -294,42 +321,23 @@ bool DoSearch(QsciScintilla &AEditor, bool AReplace, bool ABackwards, bool AFrom
         flags |= Sci::SCFIND_WHOLEWORD;
     }
 
-    bool found = false;
+    TFound result = TFound::None;
     if (!pattern.isEmpty()) {
         Send(AEditor, Sci::SCI_SETSEARCHFLAGS, flags);
         TTargetSearch search(AEditor, pattern);
-        if (AReplace) {
-            found = ReplaceAll(AEditor, search, scope, state.RegularExpression, ABackwards);
-        } else {
-            const long from = ABackwards ? scope.End : scope.Start;
-            const long to = ABackwards ? scope.Start : scope.End;
-            TMatch match{};
-            TFound result = search.Find(from, to, match);
-            // An empty match where the last search left the caret would be found again and again.
-            if (result == TFound::Match && match.Start == match.End && match.Start == from &&
-                AFromCaret && !scope.Selection) {
-                const long next = ABackwards ? Send(AEditor, Sci::SCI_POSITIONBEFORE, from)
-                                             : PositionAfter(AEditor, from);
-                result = next == from ? TFound::None : search.Find(next, to, match);
-            }
-            if (result == TFound::BadPattern) {
-                ReportBadPattern(AEditor, state.SearchText);
-                return false;
-            }
-            found = result == TFound::Match;
-            if (found) {
-                if (ABackwards)
-                    SelectMatch(AEditor, match.End, match.Start);
-                else
-                    SelectMatch(AEditor, match.Start, match.End);
-            }
-        }
+        result = AReplace ? ReplaceAll(AEditor, search, scope, state.RegularExpression, ABackwards)
+                          : FindOne(AEditor, search, scope, ABackwards, AFromCaret);
     }
-    if (!found) {
+    if (result == TFound::BadPattern) {
+        ReportBadPattern(AEditor, state.SearchText);
+        return false;
+    }
+    if (result == TFound::None) {
         QApplication::beep();
         Send(AEditor, Sci::SCI_GOTOPOS, ABackwards ? selectionStart : selectionEnd);
+        return false;
     }
-    return found;
+    return true;
 }
 
 void FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool &AFromCaret)

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -116,6 +117,10 @@ TTextSearchDialog::TTextSearchDialog(QWidget *AParent, const QString &ACaption,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TitlePanel(this, ATitle, ASubtitle));
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(rule);
     layout->addLayout(body);
     body->setContentsMargins(11, 6, 11, 11);
     layout->setSizeConstraint(QLayout::SetFixedSize);

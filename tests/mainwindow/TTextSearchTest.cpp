@@ -73,6 +73,7 @@ private:
         FEditor->setUtf8(true);
         FEditor->setText(AText);
         Send(*FEditor, Sci::SCI_EMPTYUNDOBUFFER);
+        Send(*FEditor, Sci::SCI_SETSAVEPOINT);
         return *FEditor;
     }
 
@@ -164,6 +165,19 @@ private slots:
         // Nothing after the last: the selection collapses to its end.
         QVERIFY(!DoSearch(editor, false, false, fromCaret));
         QCOMPARE(Selection(editor), qMakePair(21L, 21L));
+    }
+
+    // An empty match at the caret would otherwise be found again on every Find next.
+    void findNextPassesEmptyMatchAtCaret()
+    {
+        QsciScintilla &editor = Editor(QStringLiteral("ab\ncd\nef"));
+        SearchState().RegularExpression = true;
+        SearchState().SearchText = QStringLiteral("^");
+        for (long lineStart : {3L, 6L}) {
+            QVERIFY(DoSearch(editor, false, false, true));
+            QCOMPARE(Selection(editor), qMakePair(lineStart, lineStart));
+        }
+        QVERIFY(!DoSearch(editor, false, false, true));
     }
 
     void notFoundCollapsesSelection_data()
@@ -366,6 +380,18 @@ private slots:
         QCOMPARE(Selection(editor), qMakePair(end - 1, end));
         editor.undo();
         QCOMPARE(editor.text(), text);
+        QVERIFY(!editor.isUndoAvailable());
+    }
+
+    void replaceBySameTextChangesNothing()
+    {
+        QsciScintilla &editor = Editor(QStringLiteral("abc abc"));
+        SearchState().RegularExpression = true;
+        SearchState().SearchText = QStringLiteral("b|x*");
+        SearchState().ReplaceText = QStringLiteral("\\0");
+        QVERIFY(DoSearch(editor, true, false, false));
+        QCOMPARE(editor.text(), QStringLiteral("abc abc"));
+        QVERIFY(!editor.isModified());
         QVERIFY(!editor.isUndoAvailable());
     }
 
