@@ -7,6 +7,7 @@
 #include "mainwindow/TFormPlacement.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
+#include "mainwindow/TTextSearch.h"
 #include "mainwindow/TUserDialogs.h"
 #include "mainwindow/TfrmCompiling.h"
 #include "model/ScriptHelpers.h"
@@ -228,6 +229,22 @@ void TfrmMain::CreateActions()
         QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)), [this] {
             if (QsciScintilla *editor = ActiveSynEdit())
                 CommentUncomment(*editor);
+        });
+
+    add("actScriptFind", QStringLiteral("查找"), "find", QKeySequence(Qt::CTRL | Qt::Key_F),
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                FindOrReplace(this, *editor, false, FSearchFromCaret);
+        });
+    add("actScriptReplace", QStringLiteral("替换"), "replace", QKeySequence(Qt::CTRL | Qt::Key_H),
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                FindOrReplace(this, *editor, true, FSearchFromCaret);
+        });
+    add("actScriptFindNext", QStringLiteral("查找下一个"), "find-next", QKeySequence(Qt::Key_F3),
+        [this] {
+            if (QsciScintilla *editor = ActiveSynEdit())
+                DoSearch(*editor, false, false, FSearchFromCaret);
         });
 
     add("actCompile", QStringLiteral("编译脚本"), "compile", QKeySequence(Qt::CTRL | Qt::Key_F9),
@@ -460,7 +477,8 @@ void TfrmMain::UpdateActionStates()
     Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
     Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
     for (const char *name : {"actOpenIncludeFile", "actGotoLine", "actInsertGuid",
-                             "actCommentUnComment"})
+                             "actCommentUnComment", "actScriptFind", "actScriptReplace",
+                             "actScriptFindNext"})
         Action(QLatin1StringView(name))->setEnabled(editor != nullptr);
     UpdateUndoRedoActions();
     UpdateStatusBar();

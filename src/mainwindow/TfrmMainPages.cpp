@@ -215,6 +215,8 @@ QWidget *TfrmMain::CreateScriptPage()
     toolbar->addAction(Action(QStringLiteral("actCut")));
     toolbar->addAction(Action(QStringLiteral("actCopy")));
     toolbar->addAction(Action(QStringLiteral("actPaste")));
+    toolbar->addSeparator();
+    toolbar->addAction(Action(QStringLiteral("actScriptFind")));
 
     FListInnoSections = new QListWidget(page);
     FListInnoCodeFunctions = new QListWidget(page);

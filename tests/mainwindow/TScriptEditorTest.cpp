@@ -9,7 +9,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
+#include <QTimer>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -269,6 +272,33 @@ private Q_SLOTS:
         QVERIFY(FWindow->SelectedScript().Script()[1].size() > 10'000'000);
         QVERIFY(FWindow->SelectedScript().Script()[1].endsWith(QStringLiteral("y")));
         QVERIFY(TEditorLineSync::InStep(Editor(), FWindow->SelectedScript().Script()));
+    }
+
+    void findFromTheWindowThenFindNext()
+    {
+        Caret(4, 2); // on the word Source
+        QVERIFY(FWindow->Action(QStringLiteral("actScriptFind"))->isEnabled());
+        QTimer::singleShot(0, [] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto *text = dialog->findChild<QComboBox *>(QStringLiteral("cbSearchText"));
+            QVERIFY(text);
+            QCOMPARE(text->currentText(), QStringLiteral("Source"));
+            dialog->findChild<QAbstractButton *>(QStringLiteral("btnOK"))->click();
+        });
+        FWindow->Action(QStringLiteral("actScriptFind"))->trigger();
+        QCOMPARE(Editor().selectedText(), QStringLiteral("Source"));
+        int line = 0;
+        int column = 0;
+        Editor().getCursorPosition(&line, &column);
+        QCOMPARE(line + 1, 5); // from the caret onward: the next one
+        FWindow->Action(QStringLiteral("actScriptFindNext"))->trigger();
+        Editor().getCursorPosition(&line, &column);
+        QCOMPARE(line + 1, 7);
+
+        // Not on a list page.
+        FWindow->SelectPage(TPageTag::Icons);
+        QTRY_VERIFY(!FWindow->Action(QStringLiteral("actScriptFind"))->isEnabled());
     }
 
     void endGoesToTheTextThenTheLineEnd()
