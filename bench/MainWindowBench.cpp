@@ -34,15 +34,35 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
+// The baseline: the file read and put into a bare editor, which is then shown.
+std::unique_ptr<QsciScintilla> BareEditor(const QString &AScript)
+{
+    auto editor = std::make_unique<QsciScintilla>();
+    editor->setUtf8(true);
+    QFile file(AScript);
+    if (file.open(QIODevice::ReadOnly))
+        editor->setText(QString::fromUtf8(file.readAll()));
+    editor->show();
+    Settle();
+    return editor;
+}
+
+// The main window started with the script as its argument, to the end of its start-up.
+std::unique_ptr<TfrmMain> StartedWindow(const QString &AScript)
+{
+    auto window = std::make_unique<TfrmMain>(QStringList{AScript});
+    window->show();
+    while (!window->StartupDone())
+        QCoreApplication::processEvents();
+    Settle();
+    return window;
+}
+
 void BM_MainWindowStartup(benchmark::State &state)
 {
     const QString script = KestrinBench::GeneratedScriptFile(Lines);
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmMain>(QStringList{script});
-        window->show();
-        while (!window->StartupDone())
-            QCoreApplication::processEvents();
-        Settle();
+        auto window = StartedWindow(script);
         benchmark::DoNotOptimize(window->SelectedScript().Script().Count());
         state.PauseTiming();
         window.reset();
@@ -54,14 +74,7 @@ void BM_BareScintillaLoad(benchmark::State &state)
 {
     const QString script = KestrinBench::GeneratedScriptFile(Lines);
     for (auto _ : state) {
-        auto editor = std::make_unique<QsciScintilla>();
-        editor->setUtf8(true);
-        QFile file(script);
-        if (!file.open(QIODevice::ReadOnly))
-            state.SkipWithError("cannot read the script");
-        editor->setText(QString::fromUtf8(file.readAll()));
-        editor->show();
-        Settle();
+        auto editor = BareEditor(script);
         benchmark::DoNotOptimize(editor->lines());
         state.PauseTiming();
         editor.reset();
@@ -80,24 +93,13 @@ void BM_StartupAgainstBareLoad(benchmark::State &state)
     for (auto _ : state) {
         auto start = Clock::now();
         {
-            auto editor = std::make_unique<QsciScintilla>();
-            editor->setUtf8(true);
-            QFile file(script);
-            if (!file.open(QIODevice::ReadOnly))
-                state.SkipWithError("cannot read the script");
-            editor->setText(QString::fromUtf8(file.readAll()));
-            editor->show();
-            Settle();
+            auto editor = BareEditor(script);
             bare += std::chrono::duration<double>(Clock::now() - start).count();
             state.PauseTiming();
         }
         state.ResumeTiming();
         start = Clock::now();
-        auto main = std::make_unique<TfrmMain>(QStringList{script});
-        main->show();
-        while (!main->StartupDone())
-            QCoreApplication::processEvents();
-        Settle();
+        auto main = StartedWindow(script);
         window += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         main.reset();
@@ -120,11 +122,8 @@ void TypeAndTakeBack(QsciScintilla &AEditor, long APosition)
 
 void BM_TypeInMainWindow(benchmark::State &state)
 {
-    TfrmMain window({KestrinBench::GeneratedScriptFile(Lines)});
-    window.show();
-    while (!window.StartupDone())
-        QCoreApplication::processEvents();
-    Settle();
+    const auto started = StartedWindow(KestrinBench::GeneratedScriptFile(Lines));
+    TfrmMain &window = *started;
     QsciScintilla &editor = *window.ScriptEditor();
     const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
     for (auto _ : state)
@@ -136,14 +135,8 @@ void BM_TypeInMainWindow(benchmark::State &state)
 
 void BM_TypeInBareEditor(benchmark::State &state)
 {
-    QsciScintilla editor;
-    editor.setUtf8(true);
-    QFile file(KestrinBench::GeneratedScriptFile(Lines));
-    if (!file.open(QIODevice::ReadOnly))
-        state.SkipWithError("cannot read the script");
-    editor.setText(QString::fromUtf8(file.readAll()));
-    editor.show();
-    Settle();
+    const auto bare = BareEditor(KestrinBench::GeneratedScriptFile(Lines));
+    QsciScintilla &editor = *bare;
     const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
     for (auto _ : state)
         TypeAndTakeBack(editor, middle);
@@ -154,11 +147,8 @@ void BM_TypeInBareEditor(benchmark::State &state)
 // window's change handler held off, then the handler runs and only it is timed.
 void BM_DocumentUpdatePerKey(benchmark::State &state)
 {
-    TfrmMain window({KestrinBench::GeneratedScriptFile(Lines)});
-    window.show();
-    while (!window.StartupDone())
-        QCoreApplication::processEvents();
-    Settle();
+    const auto started = StartedWindow(KestrinBench::GeneratedScriptFile(Lines));
+    TfrmMain &window = *started;
     QsciScintilla &editor = *window.ScriptEditor();
     const long middle = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, Lines / 2);
     const auto edit = [&](auto AEditorStep, int AModification) {
@@ -186,11 +176,8 @@ void BM_DocumentUpdatePerKey(benchmark::State &state)
 // script page rebuilt from the editor's text.
 void BM_SideListsTick(benchmark::State &state)
 {
-    TfrmMain window({KestrinBench::GeneratedScriptFile(int(state.range(0)))});
-    window.show();
-    while (!window.StartupDone())
-        QCoreApplication::processEvents();
-    Settle();
+    const auto started = StartedWindow(KestrinBench::GeneratedScriptFile(int(state.range(0))));
+    TfrmMain &window = *started;
     for (auto _ : state) {
         window.RebuildSectionList();
         window.RebuildFunctionList(*window.ScriptEditor(), *window.FunctionList());
