@@ -1,5 +1,6 @@
 #include "mainwindow/TInnoIncludeFile.h"
 
+#include "mainwindow/TEditorLineSync.h"
 #include "platform/CodePage.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -13,13 +14,21 @@ TInnoIncludeFile::TInnoIncludeFile()
 {
     FSynEdit->setEolMode(QsciScintilla::EolWindows);
     FSynEdit->setUtf8(true);
-    QObject::connect(FSynEdit.get(), &QsciScintilla::textChanged, FSynEdit.get(), [this] {
-        if (FLoading)
-            return;
-        FChanged = true;
-        if (OnChanged)
-            OnChanged();
-    });
+    QObject::connect(
+        FSynEdit.get(),
+        QOverload<int, int, const char *, int, int, int, int, int, int, int>::of(
+            &QsciScintillaBase::SCN_MODIFIED),
+        FSynEdit.get(),
+        [this](int APosition, int AModification, const char *, int, int ALinesAdded, int, int,
+               int, int, int) {
+            if (FLoading || !(AModification & (QsciScintillaBase::SC_MOD_INSERTTEXT |
+                                               QsciScintillaBase::SC_MOD_DELETETEXT)))
+                return;
+            TEditorLineSync::ApplyEdit(*FSynEdit, FLines, APosition, ALinesAdded);
+            FChanged = true;
+            if (OnChanged)
+                OnChanged();
+        });
 }
 
 TInnoIncludeFile::~TInnoIncludeFile() = default;
@@ -32,13 +41,9 @@ TResult TInnoIncludeFile::SetFilename(const QString &AFilename)
         return read;
     FFilename = AFilename;
     FEncoding = text.Encoding;
-    QString joined;
-    for (const QString &line : std::as_const(text.Lines)) {
-        joined += line;
-        joined += QLatin1StringView("\r\n");
-    }
+    FLines.Assign(std::move(text.Lines));
     FLoading = true;
-    FSynEdit->setText(joined);
+    TEditorLineSync::LoadEditor(*FSynEdit, FLines);
     FLoading = false;
     FModifiedDate = QFileInfo(AFilename).lastModified();
     return TResult::Ok();
@@ -46,14 +51,8 @@ TResult TInnoIncludeFile::SetFilename(const QString &AFilename)
 
 TResult TInnoIncludeFile::Save()
 {
-    QList<QString> lines = SplitLines(FSynEdit->text());
-    QString text;
-    for (const QString &line : std::as_const(lines)) {
-        text += line;
-        text += QLatin1StringView("\r\n");
-    }
-    const TResult written =
-        WriteFileAtomically(FFilename, EncodeForSaving(text, FEncoding, TCodePage::System()));
+    const TResult written = WriteFileAtomically(
+        FFilename, EncodeForSaving(FLines.Text(), FEncoding, TCodePage::System()));
     if (!written)
         return written;
     FModifiedDate = QFileInfo(FFilename).lastModified();

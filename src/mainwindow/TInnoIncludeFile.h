@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TLineList.h"
 #include "platform/Result.h"
 #include "platform/TextFile.h"
 
@@ -43,6 +44,10 @@ public:
 
 private:
     std::unique_ptr<QsciScintilla> FSynEdit;
+    // The file's lines, kept in step with the editor edit by edit: lines the editor cannot
+    // hold exactly (bytes of no character in the code page) are written back unchanged unless
+    // they were edited.
+    TLineList FLines;
     QString FFilename;
     bool FChanged = false;
     QDateTime FModifiedDate;

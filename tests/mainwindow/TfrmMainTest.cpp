@@ -360,6 +360,21 @@ private Q_SLOTS:
             FDialogs.Messages.value(0).startsWith(QStringLiteral("无法打开 #includes 文件...")));
     }
 
+    void anIncludeFileKeepsBytesOfNoCharacter()
+    {
+        // A byte that is no UTF-8 after a UTF-8 byte-order mark: it must come back as it was.
+        Write(QStringLiteral("odd.iss"), "\xEF\xBB\xBF; a\xFF" "b\r\n; second\r\n");
+        TInnoIncludeFile file;
+        QVERIFY(file.SetFilename(Path(QStringLiteral("odd.iss"))));
+        file.SynEdit()->setCursorPosition(1, 0);
+        file.SynEdit()->insert(QStringLiteral("x"));
+        QVERIFY(file.Changed());
+        QVERIFY(file.Save());
+        QFile saved(Path(QStringLiteral("odd.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("\xEF\xBB\xBF; a\xFF" "b\r\nx; second\r\n"));
+    }
+
     void includeMenuListsTheIncludes()
     {
         Write(QStringLiteral("inc.iss"), "; included\r\n");
