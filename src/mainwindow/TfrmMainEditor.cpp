@@ -52,8 +52,8 @@ void TfrmMain::AttachEditor(QsciScintilla &AEditor)
 {
     if (AEditor.property(AttachedProperty).toBool())
         return;
+    // Its keys reach the window's application-wide event filter.
     AEditor.setProperty(AttachedProperty, true);
-    AEditor.installEventFilter(this);
     AEditor.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&AEditor, &QWidget::customContextMenuRequested, this,
             [this, editor = &AEditor](const QPoint &APos) {
