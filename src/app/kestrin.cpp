@@ -7,7 +7,6 @@
 #include "mainwindow/TfrmMain.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 using namespace Kestrin;
 
@@ -23,11 +22,7 @@ int main(int argc, char **argv)
     QObject::connect(
         &window, &TfrmMain::BatchFinished, &application,
         [](int AStatus) { QCoreApplication::exit(AStatus); }, Qt::QueuedConnection);
-    const bool hiddenBatch = arguments.size() >= 2 &&
-                             arguments[1].toLower() == QLatin1StringView("/compile") &&
-                             QFileInfo(arguments[0]).isFile();
-    // The batch compile shows only its compile window.
-    if (hiddenBatch)
+    if (window.StartsHidden())
         window.Start();
     else
         window.show();

@@ -110,12 +110,9 @@ int main(int argc, char **argv)
     if (!written)
         Print(stderr, QStringLiteral("无法创建日志文件...\n\n") + written.ErrorText());
 
-    if (log.ErrorFound())
-        return 1;
-    if (run->Cancelled())
-        return 2;
-    if (log.Finished())
-        return 0;
+    const int status = CompileExitStatus(log, run->Cancelled());
+    if (status != 3)
+        return status;
     return CannotRun(log.Lines().isEmpty() ? QStringLiteral("the compile run ended early")
                                            : log.Lines().last());
 }

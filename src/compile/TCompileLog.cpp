@@ -112,4 +112,13 @@ TResult TCompileLog::WriteLogFile(const TInnoScript &AScript) const
     return TResult::Ok();
 }
 
+int CompileExitStatus(const TCompileLog &ALog, bool ACancelled)
+{
+    if (ALog.ErrorFound())
+        return 1;
+    if (ACancelled)
+        return 2;
+    return ALog.Finished() ? 0 : 3;
+}
+
 } // namespace Kestrin

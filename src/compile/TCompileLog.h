@@ -55,4 +55,8 @@ private:
     int FProgressMax = 0;
 };
 
+// How a run ended, as the console compiler and the batch modes report it: 0 finished without
+// error, 1 the compiler reported an error, 2 cancelled, 3 the run could not reach its end.
+int CompileExitStatus(const TCompileLog &ALog, bool ACancelled);
+
 } // namespace Kestrin

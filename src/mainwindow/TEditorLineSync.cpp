@@ -39,6 +39,11 @@ QByteArray EditorBytes(QsciScintilla &AEditor)
     return QByteArray(bytes, length);
 }
 
+QString EditorText(QsciScintilla &AEditor)
+{
+    return QString::fromUtf8(EditorBytes(AEditor));
+}
+
 bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALinesAdded)
 {
     const int after = LineCount(AEditor);
@@ -68,7 +73,7 @@ bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALi
 
 void AssignAll(QsciScintilla &AEditor, TLineList &ALines)
 {
-    ALines.SetText(QString::fromUtf8(EditorBytes(AEditor)));
+    ALines.SetText(EditorText(AEditor));
 }
 
 namespace {

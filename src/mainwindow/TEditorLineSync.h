@@ -14,6 +14,7 @@ namespace TEditorLineSync {
 
 QString LineText(QsciScintilla &AEditor, int ALine);
 QByteArray EditorBytes(QsciScintilla &AEditor);
+QString EditorText(QsciScintilla &AEditor);
 
 // Brings ALines in step with the editor after one insertion or deletion that the editor has
 // just reported at byte APosition, adding ALinesAdded lines (negative: removing). Only the

@@ -14,21 +14,20 @@ TInnoIncludeFile::TInnoIncludeFile()
 {
     FSynEdit->setEolMode(QsciScintilla::EolWindows);
     FSynEdit->setUtf8(true);
-    QObject::connect(
-        FSynEdit.get(),
-        QOverload<int, int, const char *, int, int, int, int, int, int, int>::of(
-            &QsciScintillaBase::SCN_MODIFIED),
-        FSynEdit.get(),
-        [this](int APosition, int AModification, const char *, int, int ALinesAdded, int, int,
-               int, int, int) {
-            if (FLoading || !(AModification & (QsciScintillaBase::SC_MOD_INSERTTEXT |
-                                               QsciScintillaBase::SC_MOD_DELETETEXT)))
-                return;
-            TEditorLineSync::ApplyEdit(*FSynEdit, FLines, APosition, ALinesAdded);
-            FChanged = true;
-            if (OnChanged)
-                OnChanged();
-        });
+    QObject::connect(FSynEdit.get(),
+                     QOverload<int, int, const char *, int, int, int, int, int, int, int>::of(
+                         &QsciScintillaBase::SCN_MODIFIED),
+                     FSynEdit.get(),
+                     [this](int APosition, int AModification, const char *, int, int ALinesAdded,
+                            int, int, int, int, int) {
+                         if (FLoading || !(AModification & (QsciScintillaBase::SC_MOD_INSERTTEXT |
+                                                            QsciScintillaBase::SC_MOD_DELETETEXT)))
+                             return;
+                         TEditorLineSync::ApplyEdit(*FSynEdit, FLines, APosition, ALinesAdded);
+                         FChanged = true;
+                         if (OnChanged)
+                             OnChanged();
+                     });
 }
 
 TInnoIncludeFile::~TInnoIncludeFile() = default;

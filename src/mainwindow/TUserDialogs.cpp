@@ -45,7 +45,7 @@ void TUserDialogs::Error(QWidget *AParent, const QString &AText)
 }
 
 bool TUserDialogs::InputText(QWidget *AParent, const QString &ATitle, const QString &APrompt,
-                            QString &AValue)
+                             QString &AValue)
 {
     bool ok = false;
     const QString answer =

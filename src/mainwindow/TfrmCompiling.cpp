@@ -164,11 +164,7 @@ bool TfrmCompiling::OpenFolderEnabled() const
 
 int TfrmCompiling::ExitStatus() const
 {
-    if (FLog.ErrorFound())
-        return 1;
-    if (FCompileThread && FCompileThread->Cancelled())
-        return 2;
-    return FLog.Finished() ? 0 : 3;
+    return CompileExitStatus(FLog, FCompileThread && FCompileThread->Cancelled());
 }
 
 void TfrmCompiling::showEvent(QShowEvent *AEvent)

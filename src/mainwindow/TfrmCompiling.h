@@ -40,8 +40,7 @@ public:
     QString OtherButtonText() const;
     bool RunSetupEnabled() const;
     bool OpenFolderEnabled() const;
-    // As the console compiler's: 0 finished without error, 1 the compiler reported an error,
-    // 2 cancelled, 3 the run could not reach its end.
+    // As the console compiler's (CompileExitStatus).
     int ExitStatus() const;
 
     // Starts the run: called once the window shows.

@@ -22,8 +22,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
@@ -95,7 +95,8 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     if (FArguments.size() >= 2 && FArguments[1].toLower() == QLatin1StringView("/compile")) {
         FStorePlacement = false;
         // With no script to compile the start goes on as without arguments: the window opens.
-        if (QFileInfo(FArguments[0]).isFile())
+        FStartsHidden = QFileInfo(FArguments[0]).isFile();
+        if (FStartsHidden)
             resize(0, 0);
     }
     if (FStorePlacement) {
@@ -226,7 +227,8 @@ void TfrmMain::CreateActions()
     add("actInsertGuid", QStringLiteral("插入 GUID"), nullptr,
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G), [this] { InsertGuid(); });
     add("actCommentUnComment", QStringLiteral("注释/取消注释"), nullptr,
-        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)), [this] {
+        QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Slash)),
+        [this] {
             if (QsciScintilla *editor = ActiveSynEdit())
                 CommentUncomment(*editor);
         });
@@ -415,8 +417,8 @@ void TfrmMain::SetSetupProgram(const QStringList &AFiles)
 void TfrmMain::GotoScriptPosition(int ALine, int AColumn)
 {
     SelectPage(TPageTag::Script);
-    RebuildTabs(-1);
-    TabSelected(0);
+    if (FTabsMain->currentIndex() != 0)
+        FTabsMain->setCurrentIndex(0); // shows the script's editor
     const int line = std::max(ALine - 1, 0);
     FSynEditInno->setCursorPosition(line, std::max(AColumn - 1, 0));
     FSynEditInno->setFirstVisibleLine(std::max(line - 5, 0));
@@ -476,9 +478,9 @@ void TfrmMain::UpdateActionStates()
     Action(QStringLiteral("actPaste"))->setEnabled(clipboard && clipboard->hasText());
     Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
     Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
-    for (const char *name : {"actOpenIncludeFile", "actGotoLine", "actInsertGuid",
-                             "actCommentUnComment", "actScriptFind", "actScriptReplace",
-                             "actScriptFindNext"})
+    for (const char *name :
+         {"actOpenIncludeFile", "actGotoLine", "actInsertGuid", "actCommentUnComment",
+          "actScriptFind", "actScriptReplace", "actScriptFindNext"})
         Action(QLatin1StringView(name))->setEnabled(editor != nullptr);
     UpdateUndoRedoActions();
     UpdateStatusBar();
@@ -512,19 +514,14 @@ void TfrmMain::OpenRecentScript(const QString &APath)
 
 bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
 {
-    if (AEvent->type() == QEvent::KeyPress) {
-        if (auto *editor = qobject_cast<QsciScintilla *>(AObject);
-            editor && !FInEditorKey && editor->property("kestrinAttached").toBool())
+    if (AEvent->type() == QEvent::KeyPress && !FInEditorKey) {
+        if (QsciScintilla *editor = OwnEditor(AObject))
             return EditorKeyPress(*editor, *static_cast<QKeyEvent *>(AEvent));
     }
     if (AEvent->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(AEvent);
-        QObject *target = AObject;
         // The wheel reaches the editor's viewport, a child of the editor.
-        auto *editor = qobject_cast<QsciScintilla *>(target);
-        if (!editor && target)
-            editor = qobject_cast<QsciScintilla *>(target->parent());
-        const bool ours = editor && (editor == FSynEditInno || editor->window() == this);
+        const bool ours = OwnEditor(AObject) || (AObject && OwnEditor(AObject->parent()));
         if (ours && (wheel->modifiers() & Qt::ControlModifier)) {
             int size = FPreferences->FontSize;
             if (wheel->angleDelta().y() > 0)

@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPoint>
 #include <QStringList>
 
 #include <memory>
@@ -66,13 +65,14 @@ public:
     QString StatusText(int APanel) const;
     QMenu *RecentMenu() const { return FRecentMenu; }
     QMenu *IncludeMenu() const { return FIncludeMenu; }
-    QMenu *PageMenu() const { return FPageMenu; }
     QAction *Action(const QString &AName) const;
     bool StartupDone() const { return FStartupDone; }
     // The start-up sequence; runs once, at the first show or, for a batch compile without a
     // visible window, when called.
     void Start();
-    bool BatchMode() const { return FBatch; }
+    // A batch compile of an existing script: the program calls Start() instead of showing the
+    // window, so that only the compile window is seen.
+    bool StartsHidden() const { return FStartsHidden; }
     // A program speaking the bridge protocol in place of the compiler under Wine.
     void SetBridgeCommand(const TBridgeCommand &ACommand) { FBridgeCommand = ACommand; }
 
@@ -148,6 +148,8 @@ private:
     void ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor);
     // Connects an editor's menus, keys and status once.
     void AttachEditor(QsciScintilla &AEditor);
+    // Whether AObject is one of this window's text editors (attached by AttachEditor).
+    static QsciScintilla *OwnEditor(QObject *AObject);
     // The key handlers of the text editors; true when the key was dealt with.
     bool EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent);
     void SectionListClicked(QListWidgetItem *AItem);
@@ -171,10 +173,9 @@ private:
     bool FRebuildFunctions = true;
     bool FRebuildSections = true;
     bool FSearchFromCaret = false;
-    QPoint FDoubleClickPoint{-1, -1};
-    QStringList FIconIndexes;
     bool FStorePlacement = true;
     bool FBatch = false;
+    bool FStartsHidden = false;
     bool FShown = false;
     bool FStartupDone = false;
     bool FCheckingOutside = false;
@@ -192,7 +193,7 @@ private:
     QSplitter *FMainSplitter = nullptr;
     QSplitter *FScriptSplitter = nullptr;
     QSplitter *FSideSplitter = nullptr;
-    QWidget *FEditorArea = nullptr;
+    QStackedWidget *FEditorArea = nullptr;
     QsciScintilla *FSynEditInno = nullptr;
     // The [Code] page's editor; arrives with that page.
     QsciScintilla *FCodeEditor = nullptr;

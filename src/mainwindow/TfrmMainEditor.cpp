@@ -33,11 +33,6 @@ namespace {
 // not connect them twice.
 const char *const AttachedProperty = "kestrinAttached";
 
-QString EditorText(QsciScintilla &AEditor)
-{
-    return QString::fromUtf8(TEditorLineSync::EditorBytes(AEditor));
-}
-
 int CaretLine(QsciScintilla &AEditor)
 {
     int line = 0;
@@ -47,6 +42,12 @@ int CaretLine(QsciScintilla &AEditor)
 }
 
 } // namespace
+
+QsciScintilla *TfrmMain::OwnEditor(QObject *AObject)
+{
+    auto *editor = qobject_cast<QsciScintilla *>(AObject);
+    return editor && editor->property(AttachedProperty).toBool() ? editor : nullptr;
+}
 
 void TfrmMain::AttachEditor(QsciScintilla &AEditor)
 {
@@ -197,10 +198,9 @@ void TfrmMain::CommentUncomment(QsciScintilla &AEditor)
     bool commented = true;
     for (int line = startLine; line <= lastLine; ++line) {
         const QString text = TEditorLineSync::LineText(AEditor, line);
-        const QString marker =
-            script && !FScript->LineInSection(line + 1, QStringLiteral("code"))
-                ? QStringLiteral(";")
-                : QStringLiteral("//");
+        const QString marker = script && !FScript->LineInSection(line + 1, QStringLiteral("code"))
+                                   ? QStringLiteral(";")
+                                   : QStringLiteral("//");
         lines.append(text);
         markers.append(marker);
         if (!TrimView(text).isEmpty() && !text.startsWith(marker))
@@ -249,7 +249,8 @@ void TfrmMain::GotoLine()
     if (!editor)
         return;
     QString answer = QString::number(CaretLine(*editor) + 1);
-    if (!UserDialogs().InputText(this, QStringLiteral("跳转到行"), QStringLiteral("行号："), answer))
+    if (!UserDialogs().InputText(this, QStringLiteral("跳转到行"), QStringLiteral("行号："),
+                                 answer))
         return;
     bool number = false;
     const int line = answer.trimmed().toInt(&number);
@@ -273,7 +274,7 @@ void TfrmMain::RebuildSectionList()
     QsciScintilla *editor = ActiveSynEdit();
     if (!editor)
         return;
-    const QString text = EditorText(*editor);
+    const QString text = TEditorLineSync::EditorText(*editor);
     const QList<QStringView> lines = SplitLineViews(text);
     const int caret = CaretLine(*editor);
     const int top = FListInnoSections->verticalScrollBar()->value();
@@ -302,7 +303,7 @@ void TfrmMain::RebuildSectionList()
 
 void TfrmMain::RebuildFunctionList(QsciScintilla &AEditor, QListWidget &AList)
 {
-    const QString text = EditorText(AEditor);
+    const QString text = TEditorLineSync::EditorText(AEditor);
     TNumberedLines routines;
     CollectRoutines(SplitLineViews(text), routines, true, true);
     std::sort(routines.begin(), routines.end(), [](const TNumberedLine &A, const TNumberedLine &B) {

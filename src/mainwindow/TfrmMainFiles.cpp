@@ -5,7 +5,6 @@
 #include "mainwindow/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
-#include "mainwindow/TScriptLexerAdapter.h"
 #include "mainwindow/TUserDialogs.h"
 #include "model/TInnoScript.h"
 #include "model/TfrmPasScript.h"
@@ -215,21 +214,16 @@ void TfrmMain::RebuildTabs(int ASelectIndex)
 
 void TfrmMain::TabSelected(int AIndex)
 {
-    auto *stack = static_cast<QStackedWidget *>(FEditorArea);
     QWidget *shown = FSynEditInno;
     if (AIndex > 0 && AIndex <= FIncludes->Count()) {
+        // Its colours and gutter are the script editor's already: both take the same editor
+        // settings (OpenIncludeFile, ApplyAllEditorSettings).
         QsciScintilla *editor = (*FIncludes)[AIndex - 1]->SynEdit();
-        if (stack->indexOf(editor) < 0)
-            stack->addWidget(editor);
-        // The include editors look like the script's.
-        editor->setPaper(FSynEditInno->paper());
-        // Scintilla answers colours as 0xBBGGRR.
-        const auto active = quint32(
-            FSynEditInno->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK));
-        editor->setCaretLineBackgroundColor(BgrColor(active, FSynEditInno->paper()));
+        if (FEditorArea->indexOf(editor) < 0)
+            FEditorArea->addWidget(editor);
         shown = editor;
     }
-    stack->setCurrentWidget(shown);
+    FEditorArea->setCurrentWidget(shown);
     UpdateActionStates();
     FRebuildFunctions = true;
     FRebuildSections = true;
@@ -287,7 +281,6 @@ void TfrmMain::OpenIncludeFile(const QString &APath)
         }
         file->SetChanged(false);
         ApplyEditorSettings(*file->SynEdit(), false);
-        file->SynEdit()->setMarginWidth(0, FSynEditInno->marginWidth(0));
         RebuildTabs(FIncludes->IndexOfInclude(resolved));
         return;
     }

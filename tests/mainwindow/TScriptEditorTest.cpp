@@ -7,16 +7,16 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
-#include <QTimer>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Kestrin;
 
@@ -36,19 +36,19 @@ public:
     QString Asked;
 };
 
-const char *const Script = "[Setup]\r\n"              // 1
-                           "AppName=x\r\n"            // 2
-                           "[Files]\r\n"              // 3
-                           "Source: \"a.txt\"\r\n"    // 4
-                           "Source: \"b.txt\"\r\n"    // 5
-                           "\r\n"                     // 6
-                           "Source: \"c.txt\"\r\n"    // 7
-                           "[Code]\r\n"               // 8
+const char *const Script = "[Setup]\r\n"           // 1
+                           "AppName=x\r\n"         // 2
+                           "[Files]\r\n"           // 3
+                           "Source: \"a.txt\"\r\n" // 4
+                           "Source: \"b.txt\"\r\n" // 5
+                           "\r\n"                  // 6
+                           "Source: \"c.txt\"\r\n" // 7
+                           "[Code]\r\n"            // 8
                            "function Foo: Boolean; forward;\r\n"
                            "  function Bar: Integer;\r\n"
-                           "procedure Go;\r\n"        // 11
+                           "procedure Go;\r\n" // 11
                            "begin\r\n"
-                           "  x := 1;\r\n"            // 13
+                           "  x := 1;\r\n" // 13
                            "end;\r\n"
                            "function Foo: Boolean;\r\n" // 15
                            "begin\r\n"
@@ -68,7 +68,10 @@ private:
     std::unique_ptr<TfrmMain> FWindow;
 
     QsciScintilla &Editor() { return *FWindow->ScriptEditor(); }
-    QString Line(int ALine) { return Editor().text(ALine - 1).remove(QRegularExpression(QStringLiteral("[\r\n]+$"))); }
+    QString Line(int ALine)
+    {
+        return Editor().text(ALine - 1).remove(QRegularExpression(QStringLiteral("[\r\n]+$")));
+    }
     void Caret(int ALine, int AColumn) { Editor().setCursorPosition(ALine - 1, AColumn - 1); }
 
 private Q_SLOTS:
@@ -242,9 +245,9 @@ private Q_SLOTS:
     {
         Editor().setSelection(1, 8, 1, 9); // the "x" of AppName=x
         FWindow->InsertGuid();
-        QVERIFY(QRegularExpression(QStringLiteral(
-                                       "^AppName=\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
-                                       "[0-9A-F]{12}\\}$"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral("^AppName=\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                   "[0-9A-F]{12}\\}$"))
                     .match(Line(2))
                     .hasMatch());
     }

@@ -195,6 +195,7 @@ private Q_SLOTS:
         window.SetBridgeCommand(FakeBridge(transcript));
         QSignalSpy finished(&window, &TfrmMain::BatchFinished);
         // As the program does for a batch compile: the main window is never shown.
+        QVERIFY(window.StartsHidden());
         window.Start();
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000);
         QCOMPARE(finished.at(0).at(0).toInt(), status);
@@ -363,7 +364,8 @@ private Q_SLOTS:
     void anIncludeFileKeepsBytesOfNoCharacter()
     {
         // A byte that is no UTF-8 after a UTF-8 byte-order mark: it must come back as it was.
-        Write(QStringLiteral("odd.iss"), "\xEF\xBB\xBF; a\xFF" "b\r\n; second\r\n");
+        Write(QStringLiteral("odd.iss"), "\xEF\xBB\xBF; a\xFF"
+                                         "b\r\n; second\r\n");
         TInnoIncludeFile file;
         QVERIFY(file.SetFilename(Path(QStringLiteral("odd.iss"))));
         file.SynEdit()->setCursorPosition(1, 0);
@@ -372,7 +374,8 @@ private Q_SLOTS:
         QVERIFY(file.Save());
         QFile saved(Path(QStringLiteral("odd.iss")));
         QVERIFY(saved.open(QIODevice::ReadOnly));
-        QCOMPARE(saved.readAll(), QByteArray("\xEF\xBB\xBF; a\xFF" "b\r\nx; second\r\n"));
+        QCOMPARE(saved.readAll(), QByteArray("\xEF\xBB\xBF; a\xFF"
+                                             "b\r\nx; second\r\n"));
     }
 
     void includeMenuListsTheIncludes()
