@@ -83,6 +83,15 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     connect(FTimer, &QTimer::timeout, this, &TfrmMain::TimerTick);
     FTimer->start(100);
 
+    // Asking the clipboard may be a round trip to the display server: it is asked when it
+    // changes, not on every key.
+    const auto clipboardChanged = [this] {
+        const QMimeData *clipboard = QApplication::clipboard()->mimeData();
+        FClipboardHasText = clipboard && clipboard->hasText();
+        Action(QStringLiteral("actPaste"))->setEnabled(FClipboardHasText);
+    };
+    clipboardChanged();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
     qApp->installEventFilter(this);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState AState) {
@@ -474,8 +483,7 @@ void TfrmMain::UpdateActionStates()
     Action(QStringLiteral("actSave"))->setEnabled(FScript->Changed() || includeChanged);
     for (const char *name : {"actCut", "actCopy"})
         Action(QLatin1StringView(name))->setEnabled(hasSelection);
-    const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-    Action(QStringLiteral("actPaste"))->setEnabled(clipboard && clipboard->hasText());
+    Action(QStringLiteral("actPaste"))->setEnabled(FClipboardHasText);
     Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
     Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
     for (const char *name :

@@ -180,6 +180,7 @@ private:
     bool FStartupDone = false;
     bool FCheckingOutside = false;
     bool FInEditorKey = false;
+    bool FClipboardHasText = false;
     // The script editor holds exactly the document's lines: set when one was filled from the
     // other, cleared by any change of the lines the editor did not make.
     bool FEditorInStep = false;

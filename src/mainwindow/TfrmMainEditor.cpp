@@ -17,11 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QUuid>
 
@@ -77,8 +75,7 @@ void TfrmMain::AttachEditor(QsciScintilla &AEditor)
         const bool selected = editor->hasSelectedText();
         Action(QStringLiteral("actCut"))->setEnabled(selected);
         Action(QStringLiteral("actCopy"))->setEnabled(selected);
-        const QMimeData *clipboard = QApplication::clipboard()->mimeData();
-        Action(QStringLiteral("actPaste"))->setEnabled(clipboard && clipboard->hasText());
+        Action(QStringLiteral("actPaste"))->setEnabled(FClipboardHasText);
     });
 }
 
