@@ -6,6 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 kestrin_install_deps
 kestrin_build
+kestrin_setup_compiler
 script=${1:-$KESTRIN_ROOT/examples/simple.iss}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run.sh: no display; compiling $script with kestrinc" >&2

@@ -4,4 +4,6 @@ set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 kestrin_install_deps
 kestrin_build
+# The compile tests run the real compiler in a Wine prefix of the build tree.
+kestrin_setup_compiler "$KESTRIN_BUILD_DIR/wineprefix"
 ctest --test-dir "$KESTRIN_BUILD_DIR" --output-on-failure -j "$(nproc)"

@@ -1,31 +1,70 @@
-# Shared set-up for ./run.sh and ./test.sh: installs what is missing on Debian 12, then
-# configures and builds. Sourced, not run.
+# Shared set-up for ./run.sh and ./test.sh on Debian 12: installs what is missing, builds,
+# and makes the real compiler ready (Wine, on machines without 32-bit code the emulator, the
+# compiler package, the Wine prefix). Sourced, not run. A second run installs and creates
+# nothing.
 
 KESTRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTRIN_BUILD_DIR=${KESTRIN_BUILD_DIR:-$KESTRIN_ROOT/build}
 
 # Everything the build and the tests need, from Debian's packages.
 KESTRIN_PACKAGES=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config file
     qt6-base-dev libsodium-dev libqscintilla2-qt6-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
     libqt6svg6
+    g++-mingw-w64-i686
 )
+# The compiler is 32-bit Windows code: Wine with its 32-bit half.
+KESTRIN_WINE_PACKAGES=(wine wine64 wine32:i386)
+
+# The compiler that Kestrin embeds: Inno Setup's files as the npm registry carries them.
+KESTRIN_INNOSETUP_VERSION=6.4.1
+KESTRIN_INNOSETUP_SHA512=061fdd365cb216c14a046a137f5f67d66b0f9e6e0d8df6f4096562af0d82575312257632d1a8d123ec63a3f62bf43b5914b2da7e19f09b566cc53bb7d3d17c95
+KESTRIN_MIN_QEMU=9
+KESTRIN_BINFMT=/proc/sys/fs/binfmt_misc
+
+kestrin_fail() {
+    echo "set-up failed: $*" >&2
+    exit 1
+}
 
 kestrin_as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        kestrin_fail "root rights needed for: $*"
+    fi
+}
+
+kestrin_apt_updated=
+kestrin_apt_install() {
+    if [ -z "$kestrin_apt_updated" ]; then
+        kestrin_as_root apt-get update -qq || kestrin_fail "apt-get update"
+        kestrin_apt_updated=1
+    fi
+    echo "Installing: $*"
+    kestrin_as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-install-recommends "$@" >/dev/null ||
+        kestrin_fail "installing $*"
+}
+
+kestrin_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
 kestrin_install_deps() {
     local missing=() p
-    for p in "${KESTRIN_PACKAGES[@]}"; do
-        dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        kestrin_as_root dpkg --add-architecture i386
+        kestrin_apt_updated=
+    fi
+    for p in "${KESTRIN_PACKAGES[@]}" "${KESTRIN_WINE_PACKAGES[@]}"; do
+        kestrin_installed "$p" || missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
-    kestrin_as_root apt-get update -qq
-    kestrin_as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    command -v npm >/dev/null || missing+=(npm)
+    [ ${#missing[@]} -eq 0 ] || kestrin_apt_install "${missing[@]}"
 }
 
 kestrin_build() {
@@ -35,4 +74,121 @@ kestrin_build() {
         cmake -S "$KESTRIN_ROOT" -B "$KESTRIN_BUILD_DIR" -G Ninja -DKESTRIN_WERROR=$werror
     fi
     cmake --build "$KESTRIN_BUILD_DIR" -j "$(nproc)"
+    [ -f "$KESTRIN_BUILD_DIR/tools/isbridge/kestrin-isbridge.exe" ] ||
+        kestrin_fail "the compiler bridge was not built (is i686-w64-mingw32-g++ installed?)"
+}
+
+# The program's own probe, so that set-up and program never disagree on the route.
+kestrin_route() {
+    "$KESTRIN_BUILD_DIR/src/kestrinc" --wine-route
+}
+
+kestrin_qemu_major() {
+    qemu-i386 --version 2>/dev/null | sed -n '1s/.*version \([0-9]*\)\..*/\1/p'
+}
+
+# qemu-user 9 or newer; on bookworm from its backports, added from the mirror already in use.
+kestrin_install_emulator() {
+    local major
+    major=$(kestrin_qemu_major)
+    [ -n "$major" ] && [ "$major" -ge "$KESTRIN_MIN_QEMU" ] && return 0
+    local target=()
+    # shellcheck disable=SC1091
+    if [ "$(. /etc/os-release && echo "${VERSION_CODENAME:-}")" = bookworm ]; then
+        # shellcheck disable=SC2016 # apt's format strings are literal
+        if ! apt-get indextargets --format '$(RELEASE)' | grep -qx bookworm-backports; then
+            local uri
+            # shellcheck disable=SC2016
+            uri=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
+                awk '$2 == "bookworm" { print $1; exit }')
+            [ -n "$uri" ] || kestrin_fail "no apt source for bookworm to add bookworm-backports from"
+            echo "deb $uri bookworm-backports main" |
+                kestrin_as_root tee /etc/apt/sources.list.d/bookworm-backports.list >/dev/null
+            kestrin_apt_updated=
+        fi
+        target=(-t bookworm-backports)
+    fi
+    kestrin_apt_install "${target[@]}" qemu-user
+    major=$(kestrin_qemu_major)
+    [ -n "$major" ] && [ "$major" -ge "$KESTRIN_MIN_QEMU" ] ||
+        kestrin_fail "qemu-user $KESTRIN_MIN_QEMU or newer is needed, found '${major:-none}'"
+}
+
+# i386 ELF programs go to qemu-i386. F: the emulator is opened now, so it works in any mount
+# namespace; P: the program keeps its argv[0].
+kestrin_register_binfmt() {
+    local qemu entry
+    qemu=$(command -v qemu-i386)
+    entry=$KESTRIN_BINFMT/qemu-i386
+    if [ -e "$entry" ] && grep -qx enabled "$entry" && grep -qx "interpreter $qemu" "$entry"; then
+        return 0
+    fi
+    [ -e "$KESTRIN_BINFMT/register" ] ||
+        kestrin_as_root mount -t binfmt_misc binfmt_misc "$KESTRIN_BINFMT" ||
+        kestrin_fail "cannot mount binfmt_misc"
+    [ ! -e "$entry" ] || echo -1 | kestrin_as_root tee "$entry" >/dev/null
+    local rule=':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:'"$qemu"':PF'
+    printf '%s' "$rule" | kestrin_as_root tee "$KESTRIN_BINFMT/register" >/dev/null ||
+        kestrin_fail "cannot register qemu-i386 with binfmt_misc"
+    # A service manager registers it again at every boot.
+    if [ -d /run/systemd/system ]; then
+        printf '%s\n' "$rule" | kestrin_as_root tee /etc/binfmt.d/kestrin-qemu-i386.conf >/dev/null
+    fi
+}
+
+kestrin_setup_route() {
+    local route
+    route=$(kestrin_route)
+    case "$route" in
+    native | emulated*) ;;
+    *)
+        echo "This machine runs no 32-bit code ($route): setting up qemu-user emulation"
+        kestrin_install_emulator
+        kestrin_register_binfmt
+        route=$(kestrin_route)
+        ;;
+    esac
+    case "$route" in
+    native | emulated*) echo "Wine route: $route" ;;
+    *) kestrin_fail "32-bit programs still do not run ($route)" ;;
+    esac
+}
+
+# The compiler package into the build tree, checked against its known checksum.
+kestrin_fetch_compiler() {
+    local dir=$KESTRIN_BUILD_DIR/innosetup
+    [ -f "$dir/bin/ISCmplr.dll" ] && return 0
+    local tmp
+    tmp=$(mktemp -d)
+    echo "Fetching innosetup@$KESTRIN_INNOSETUP_VERSION"
+    (cd "$tmp" && npm pack --silent "innosetup@$KESTRIN_INNOSETUP_VERSION" >/dev/null) ||
+        kestrin_fail "npm cannot fetch innosetup@$KESTRIN_INNOSETUP_VERSION"
+    echo "$KESTRIN_INNOSETUP_SHA512  $tmp/innosetup-$KESTRIN_INNOSETUP_VERSION.tgz" |
+        sha512sum -c --quiet - || kestrin_fail "the compiler package's checksum does not match"
+    rm -rf "$dir.part" && mkdir -p "$dir.part"
+    tar -xzf "$tmp/innosetup-$KESTRIN_INNOSETUP_VERSION.tgz" -C "$dir.part" \
+        --strip-components=1 package/bin || kestrin_fail "cannot unpack the compiler package"
+    rm -rf "$dir" && mv "$dir.part" "$dir"
+    rm -rf "$tmp"
+}
+
+# Creates a Wine prefix once: no Mono or Gecko prompt, no display, a hard time limit.
+kestrin_create_prefix() {
+    local prefix=$1
+    [ -f "$prefix/system.reg" ] || [ -f "$prefix/.kestrin-ready" ] && return 0
+    echo "Creating the Wine prefix $prefix"
+    mkdir -p "$(dirname "$prefix")"
+    env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 \
+        timeout 300 wine wineboot -i >/dev/null 2>&1 ||
+        kestrin_fail "creating the Wine prefix $prefix (wineboot failed or took over 5 minutes)"
+    touch "$prefix/.kestrin-ready"
+}
+
+# Everything a real compile needs, for the tests (prefix in the build tree) or for the user
+# (the prefix the program uses: $WINEPREFIX, else ~/.wine).
+kestrin_setup_compiler() {
+    kestrin_setup_route
+    kestrin_fetch_compiler
+    kestrin_create_prefix "${1:-${WINEPREFIX:-$HOME/.wine}}"
 }

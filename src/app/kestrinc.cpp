@@ -1,14 +1,19 @@
 // The console compiler: one compile run of a script exactly as the compile window does it,
 // with every log line printed as it arrives.
-//   kestrinc [--compiler-dir DIR] SCRIPT.iss
+//   kestrinc [--compiler-dir DIR] [--keep] SCRIPT.iss
+//   kestrinc --version          the program's version and how Wine runs the compiler here
 // Exit status: 0 finished without error, 1 the compiler reported an error, 2 cancelled or
 // aborted by a compile action, 3 could not run (the reason on stderr).
 
+#include "compile/CompilerSetup.h"
 #include "compile/TCompileLog.h"
 #include "compile/TCompileThread.h"
 #include "compile/TCompilerCallback.h"
+#include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
+#include "platform/WinePaths.h"
 #include "platform/WineRegistry.h"
+#include "platform/WineRoute.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,6 +55,19 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Compiles an Inno Setup script."));
     parser.addHelpOption();
+    const QCommandLineOption versionOption(QStringLiteral("version"),
+                                           QStringLiteral("Shows the version and the Wine route."));
+    const QCommandLineOption keep(
+        QStringLiteral("keep"),
+        QStringLiteral("Keeps Wine running for 10 minutes after the compile, so that the next "
+                       "compile starts at once."));
+    // For the set-up: the probe's answer alone (native, emulated VERSION, old-emulator
+    // VERSION or none).
+    QCommandLineOption wineRoute(QStringLiteral("wine-route"));
+    wineRoute.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(versionOption);
+    parser.addOption(keep);
+    parser.addOption(wineRoute);
     const QCommandLineOption compilerDir(QStringLiteral("compiler-dir"),
                                          QStringLiteral("Folder of the Inno Setup compiler."),
                                          QStringLiteral("DIR"));
@@ -62,6 +80,15 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("script"),
                                  QStringLiteral("The script to compile."));
     parser.process(application);
+    if (parser.isSet(wineRoute)) {
+        Print(stdout, WineRoute().Token());
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        Print(stdout, QStringLiteral("kestrinc ") + GetAppVersionText());
+        Print(stdout, WineRoute().Description());
+        return 0;
+    }
     if (parser.positionalArguments().size() != 1)
         return CannotRun(QStringLiteral("usage: kestrinc [--compiler-dir DIR] SCRIPT.iss"));
 
@@ -84,11 +111,13 @@ int main(int argc, char **argv)
             dir = InnoSetupDirFromRegistry();
         if (dir.isEmpty())
             dir = BundledCompilerDir();
-        if (dir.isEmpty() || !QFileInfo::exists(QDir(dir).filePath(QStringLiteral("ISCmplr.dll"))))
-            return CannotRun(QStringLiteral("未找到 Inno Setup 编译器 (ISCmplr.dll)"));
-        if (QStandardPaths::findExecutable(QStringLiteral("wine")).isEmpty())
-            return CannotRun(QStringLiteral("需要 Wine 才能运行 Inno Setup 编译器"));
         script.SetInnoSetupDir(dir);
+        if (parser.isSet(keep)) {
+            // A server that is already up keeps its own timeout; this one stays 10 minutes.
+            QProcess server;
+            server.setProcessEnvironment(WineEnvironment(WinePrefix()));
+            server.startDetached(QStringLiteral("wineserver"), {QStringLiteral("-p600")});
+        }
     }
 
     TCompileLog log;
@@ -111,6 +140,8 @@ int main(int argc, char **argv)
         Print(stderr, QStringLiteral("无法创建日志文件...\n\n") + written.ErrorText());
 
     const int status = CompileExitStatus(log, run->Cancelled());
+    if (!run->Failure().isEmpty() && status != 2)
+        return CannotRun(run->Failure());
     if (status != 3)
         return status;
     return CannotRun(log.Lines().isEmpty() ? QStringLiteral("the compile run ended early")

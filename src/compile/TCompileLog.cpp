@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/StringUtils.h"
 #include "platform/TextFile.h"
+#include "platform/WinePaths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -84,6 +85,10 @@ TResult TCompileLog::WriteLogFile(const TInnoScript &AScript) const
         file.chop(1);
     if (file.isEmpty())
         return TResult::Ok();
+    // A script path: backslashes, perhaps a drive, relative to the script's folder.
+    file = ScriptPathToHost(file, AScript.Filename().isEmpty()
+                                      ? QDir::currentPath()
+                                      : QFileInfo(AScript.Filename()).absolutePath());
     const bool append =
         LowerAscii(AScript.SettingValue(u"logfileoverwrite")) == QLatin1StringView("false");
     QList<QString> lines;

@@ -1,5 +1,6 @@
 #include "compile/TCompileThread.h"
 
+#include "compile/CompilerSetup.h"
 #include "compile/TCompileLog.h"
 #include "compile/TCompilerCallback.h"
 #include "model/TInnoScript.h"
@@ -7,6 +8,7 @@
 #include "platform/StringUtils.h"
 #include "platform/WinePaths.h"
 #include "platform/WineRegistry.h"
+#include "platform/WineRoute.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,22 +25,6 @@ namespace {
 
 // Captured output is read and reported in pieces of at most this many bytes.
 constexpr qint64 ChunkSize = 2400;
-
-QString BridgeExe()
-{
-    const QString configured = qEnvironmentVariable("KESTRIN_ISBRIDGE");
-    if (!configured.isEmpty())
-        return configured;
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString &candidate :
-         {dir.filePath(QStringLiteral("kestrin-isbridge.exe")),
-          dir.filePath(QStringLiteral("../share/kestrin/kestrin-isbridge.exe")),
-          dir.filePath(QStringLiteral("../tools/isbridge/kestrin-isbridge.exe"))}) {
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    return dir.filePath(QStringLiteral("kestrin-isbridge.exe"));
-}
 
 enum class TCommandKind { Native, Windows, Other };
 
@@ -176,17 +162,47 @@ bool TCompileThread::RunAction(const TInnoScriptBaseCompileAction &AAction)
     return true;
 }
 
+void TCompileThread::Fail(const QString &AReason)
+{
+    FFailure = AReason;
+    DoProgress(AReason);
+}
+
 void TCompileThread::Execute()
 {
     FUnicode = true;
-    // The bridge (and so Wine) stays up between runs; each run has it to itself.
-    TBridgeLease lease =
-        AcquireBridge(FBridgeCommand ? *FBridgeCommand
-                                     : WineBridgeCommand(BridgeExe(), FInnoSetupDir, WinePrefix()));
-    TCompilerBridge &bridge = lease.Bridge();
     FComplete = false;
     FCancelled = false;
+    FFailure.clear();
     FLine = 0;
+
+    // What can be found wrong without starting Wine is found before any action runs.
+    std::optional<TWineRoute> route;
+    TBridgeCommand command;
+    if (FBridgeCommand) {
+        command = *FBridgeCommand;
+    } else {
+        route = WineRoute();
+        const QString bridgeExe = BridgeExe();
+        const TResult usable = CheckCompilerSetup(FInnoSetupDir, bridgeExe, *route);
+        if (!usable)
+            return Fail(usable.ErrorText());
+        command = WineBridgeCommand(bridgeExe, FInnoSetupDir, WinePrefix());
+    }
+    if (command.Wine) {
+        const TResult prefix =
+            EnsureWinePrefix(command.Environment.value(QStringLiteral("WINEPREFIX")),
+                             [this](const QString &AMsg) { DoProgress(AMsg); });
+        if (!prefix)
+            return Fail(prefix.ErrorText());
+    }
+    // The bridge (and so Wine) stays up between runs; each run has it to itself.
+    TBridgeLease lease = AcquireBridge(command);
+    TCompilerBridge &bridge = lease.Bridge();
+    QString title, version;
+    const TResult loaded = bridge.Version(title, version);
+    if (!loaded)
+        return Fail(loaded.ErrorText());
 
     const bool changed = FInnoScript->Changed();
     FInnoScript->PreCompileActions().Refresh();
@@ -205,16 +221,11 @@ void TCompileThread::Execute()
         DoProgress(QStringLiteral("---"));
     }
 
-    QString title, version;
-    const TResult loaded = bridge.Version(title, version);
-    if (!loaded) {
-        // Without a compiler the run ends here; the reason is the last thing reported.
-        DoProgress(loaded.ErrorText());
-        return;
-    }
     DoProgress(QStringLiteral("编译已开始：") + CompileTimeText(QDateTime::currentDateTime()));
     DoProgress(QStringLiteral("---"));
     DoProgress(QStringLiteral("正在编译脚本") + title + QLatin1Char(' ') + version);
+    if (route)
+        DoProgress(route->Description());
     DoProgress(QStringLiteral("---"));
 
     LoadSignTools();
@@ -232,10 +243,8 @@ void TCompileThread::Execute()
     FLine = int(FScript.size());
     if (callback.Cancelled())
         FCancelled = true;
-    if (!compiled) {
-        DoProgress(compiled.ErrorText());
-        return;
-    }
+    if (!compiled)
+        return Fail(compiled.ErrorText());
     if (FCancelled)
         return;
 
@@ -268,17 +277,6 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
     thread->SetScript(AScript);
     thread->SetInnoScript(AInnoScript);
     return thread;
-}
-
-QString BundledCompilerDir()
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {dir.filePath(QStringLiteral("../share/kestrin/innosetup")),
-                                     dir.filePath(QStringLiteral("../innosetup/package/bin"))}) {
-        if (QFileInfo::exists(candidate + QStringLiteral("/ISCmplr.dll")))
-            return QDir::cleanPath(candidate) + QLatin1Char('/');
-    }
-    return {};
 }
 
 } // namespace Kestrin

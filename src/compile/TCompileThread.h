@@ -37,6 +37,9 @@ public:
     TInnoScript *InnoScript() const { return FInnoScript; }
     void SetInnoScript(TInnoScript *AScript) { FInnoScript = AScript; }
     bool Unicode() const { return FUnicode; }
+    // Why the run could not reach its end (no compiler, no Wine, a bridge that died), in the
+    // user's words; empty when it could. The same text is the run's last report.
+    const QString &Failure() const { return FFailure; }
     // How the bridge to the compiler in InnoSetupDir is started; by default under Wine.
     void SetBridgeCommand(const TBridgeCommand &ACommand) { FBridgeCommand = ACommand; }
 
@@ -54,6 +57,7 @@ private:
     int RunCaptured(const QString &AProgram, const QStringList &AArguments,
                     const QString &AWorkingDir, QString &AOutput);
     void LoadSignTools();
+    void Fail(const QString &AReason);
 
     bool FCancelled = false;
     int FLine = 0;
@@ -66,6 +70,7 @@ private:
     bool FUnicode = true;
     QStringList FSignTools;
     std::optional<TBridgeCommand> FBridgeCommand;
+    QString FFailure;
 };
 
 // Clears the cancel request and prepares a run of the given document; the caller starts it.
@@ -74,9 +79,5 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
                                                     const QStringList &AScript,
                                                     TCompileProgress ACallBack,
                                                     TInnoScript *AInnoScript);
-
-// The compiler that comes with the program (installed beside it, or fetched into the build
-// tree), ending with a separator; empty when there is none.
-QString BundledCompilerDir();
 
 } // namespace Kestrin

@@ -1,6 +1,7 @@
 #include "compile/TCompilerBridge.h"
 
 #include "compile/BridgeProtocol.h"
+#include "compile/CompilerSetup.h"
 #include "compile/TCompilerCallback.h"
 
 #include <QDeadlineTimer>
@@ -12,9 +13,12 @@ namespace Kestrin {
 
 namespace {
 
-constexpr int StartMsecs = 30'000;
 // How often a silent compile looks for a cancel request.
 constexpr int PollMsecs = 50;
+// A compiler that has not stopped this long after an abort request is not going to.
+constexpr int AbortMsecs = 4000;
+// The compiler reports progress while it compresses; this much silence means it hangs.
+constexpr int SilenceMsecs = 600'000;
 
 } // namespace
 
@@ -39,13 +43,22 @@ TResult TCompilerBridge::EnsureStarted()
     return FProcess.Start(FCommand.Program, FCommand.Arguments, FCommand.Environment);
 }
 
-TResult TCompilerBridge::Died()
+QString TCompilerBridge::TakeErrors()
 {
     FProcess.Pump(200);
     const QString errors = QString::fromUtf8(FProcess.Errors()).trimmed();
     FProcess.Stop(1000);
-    return TResult::Fail(QStringLiteral("编译器桥接程序意外结束") +
-                         (errors.isEmpty() ? QString() : QStringLiteral("：") + errors));
+    return errors;
+}
+
+TResult TCompilerBridge::Died()
+{
+    const QString errors = TakeErrors();
+    QString message = QStringLiteral("Inno Setup 编译器在编译过程中意外结束，编译没有完成；下一次编译会"
+                                     "重新启动它。");
+    if (!errors.isEmpty())
+        message += u'\n' + errors;
+    return TResult::Fail(message);
 }
 
 bool TCompilerBridge::ReadLine(QList<QString> &AFields, int AMsecs)
@@ -73,10 +86,14 @@ TResult TCompilerBridge::Version(QString &ATitle, QString &AVersion)
         return started;
     FProcess.Write(EncodeBridgeLine({QStringLiteral("VERSION")}));
     QList<QString> reply;
-    if (!ReadLine(reply, StartMsecs))
-        return Died();
-    if (reply.value(0) == QLatin1StringView("FAIL"))
-        return TResult::Fail(reply.value(1));
+    if (!ReadLine(reply, FStartMsecs)) {
+        const bool timedOut = FProcess.IsRunning();
+        return TResult::Fail(DescribeBridgeStartFailure(TakeErrors(), timedOut));
+    }
+    if (reply.value(0) == QLatin1StringView("FAIL")) {
+        FProcess.Stop(1000);
+        return TResult::Fail(DescribeBridgeStartFailure(reply.value(1), false));
+    }
     if (reply.value(0) != QLatin1StringView("VERSION"))
         return TResult::Fail(QStringLiteral("编译器桥接程序的应答无效：") + reply.join(u' '));
     ATitle = reply.value(1);
@@ -102,13 +119,14 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
     // The lines are written while the bridge's output is read: both pipes are only 64 KB.
     FProcess.Write(request);
 
-    bool abortSent = false;
+    QDeadlineTimer abortDeadline(QDeadlineTimer::Forever);
     const auto abort = [&] {
-        if (!abortSent) {
+        if (abortDeadline.isForever()) {
             FProcess.Write(EncodeBridgeLine({QStringLiteral("ABORT")}));
-            abortSent = true;
+            abortDeadline.setRemainingTime(AbortMsecs);
         }
     };
+    QDeadlineTimer silence(SilenceMsecs);
     for (;;) {
         if (CompileCancelRequested())
             abort();
@@ -116,8 +134,20 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
         if (!ReadLine(event, PollMsecs)) {
             if (!FProcess.IsRunning())
                 return Died();
+            if (abortDeadline.hasExpired()) {
+                FProcess.Stop(0);
+                return TResult::Fail(QStringLiteral("Inno Setup 编译器没有响应终止请求，Kestrin "
+                                                    "已结束它。"));
+            }
+            if (silence.hasExpired()) {
+                FProcess.Stop(0);
+                return TResult::Fail(QStringLiteral("Inno Setup 编译器 %1 分钟没有任何响应，Kestrin "
+                                                    "已结束它。")
+                                         .arg(SilenceMsecs / 60'000));
+            }
             continue;
         }
+        silence.setRemainingTime(SilenceMsecs);
         const QString &kind = event.value(0);
         if (kind == QLatin1StringView("RESULT")) {
             AResult = event.value(1).toInt();
@@ -161,12 +191,8 @@ TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &AComp
     TBridgeCommand command;
     command.Program = QStringLiteral("wine");
     command.Arguments = {ABridgeExe, QDir(ACompilerDir).filePath(QStringLiteral("ISCmplr.dll"))};
-    command.Environment.insert(QStringLiteral("WINEPREFIX"), AWinePrefix);
-    command.Environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
-    command.Environment.insert(QStringLiteral("WINEDLLOVERRIDES"),
-                               QStringLiteral("mscoree,mshtml="));
-    // Under LANG=C non-ASCII file names fail in Wine.
-    command.Environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    command.Environment = WineEnvironment(AWinePrefix);
+    command.Wine = true;
     return command;
 }
 

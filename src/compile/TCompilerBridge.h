@@ -22,6 +22,8 @@ struct TBridgeCommand
     QString Program;
     QStringList Arguments;
     QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    // Started under Wine: the prefix has to exist first.
+    bool Wine = false;
 };
 
 // The Linux side of the bridge to the compiler library. One process is kept for the life of
@@ -37,7 +39,11 @@ public:
     TCompilerBridge(const TCompilerBridge &) = delete;
     TCompilerBridge &operator=(const TCompilerBridge &) = delete;
 
+    // Starts the bridge when it is not running and asks for the compiler's title and version;
+    // a bridge that says nothing within the start limit is killed.
     TResult Version(QString &ATitle, QString &AVersion);
+    void SetStartTimeout(int AMsecs) { FStartMsecs = AMsecs; }
+    bool IsRunning() { return FProcess.IsRunning(); }
     // Compiles ALines (sent ahead, while the compiler reads them); every event goes to
     // AOnEvent until the compiler's result, which goes to AResult. A cancel request
     // (CompileCancelRequested) reaches the compiler even while it reports nothing.
@@ -49,8 +55,12 @@ private:
     // The next line from the bridge; false when it died or AMsecs passed without one.
     bool ReadLine(QList<QString> &AFields, int AMsecs);
     TResult Died();
+    // What the bridge wrote to its error output; the bridge is stopped.
+    QString TakeErrors();
 
     TBridgeCommand FCommand;
+    // A cold Wine under emulation takes a few seconds; a minute means it hangs.
+    int FStartMsecs = 60'000;
     TPipeProcess FProcess;
 };
 

@@ -1,5 +1,6 @@
 #include "mainwindow/TfrmCompiling.h"
 
+#include "compile/CompilerSetup.h"
 #include "compile/TCompileThread.h"
 #include "compile/TCompilerCallback.h"
 #include "environment/EnvironmentFolders.h"
@@ -162,6 +163,11 @@ bool TfrmCompiling::OpenFolderEnabled() const
     return FOpenFolder->isEnabled();
 }
 
+QString TfrmCompiling::Failure() const
+{
+    return FCompileThread ? FCompileThread->Failure() : QString();
+}
+
 int TfrmCompiling::ExitStatus() const
 {
     return CompileExitStatus(FLog, FCompileThread && FCompileThread->Cancelled());
@@ -239,6 +245,8 @@ void TfrmCompiling::Finished()
 
 void TfrmCompiling::ThreadTerminated()
 {
+    if (!FCompileThread->Failure().isEmpty())
+        FSubtitle->setText(QStringLiteral("编译失败：") + FCompileThread->Failure().section(u'\n', 0, 0));
     if (FCloseOnComplete) {
         accept();
         return;
@@ -301,7 +309,7 @@ int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainReques
 
 int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
                         QWidget *AParent, const std::optional<TBridgeCommand> &ABridge,
-                        int *AExitStatus)
+                        int *AExitStatus, QString *AFailure)
 {
     TfrmCompiling window(AScript, ACloseOnComplete, AMain, AParent);
     if (ABridge)
@@ -309,6 +317,8 @@ int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainReques
     const int result = window.exec();
     if (AExitStatus)
         *AExitStatus = window.ExitStatus();
+    if (AFailure)
+        *AFailure = window.Failure();
     return result;
 }
 

@@ -42,6 +42,8 @@ public:
     bool OpenFolderEnabled() const;
     // As the console compiler's (CompileExitStatus).
     int ExitStatus() const;
+    // Why the run could not reach its end, in the user's words; empty when it could.
+    QString Failure() const;
 
     // Starts the run: called once the window shows.
     void StartCompile();
@@ -84,6 +86,6 @@ int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainReques
 // The same, with another bridge when given, and the run's exit status.
 int ShowCompileProgress(TInnoScript &AScript, bool ACloseOnComplete, TMainRequests *AMain,
                         QWidget *AParent, const std::optional<TBridgeCommand> &ABridge,
-                        int *AExitStatus);
+                        int *AExitStatus, QString *AFailure = nullptr);
 
 } // namespace Kestrin

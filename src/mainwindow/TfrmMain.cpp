@@ -36,6 +36,8 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include <cstdio>
+
 namespace Kestrin {
 
 namespace {
@@ -382,8 +384,12 @@ void TfrmMain::RunBatch(bool ACompileTest)
 {
     FBatch = true;
     int status = 3;
+    QString failure;
     ShowCompileProgress(*FScript, true, this, isVisible() ? this : nullptr, FBridgeCommand,
-                        &status);
+                        &status, &failure);
+    // Nobody may be looking at a window in the batch modes: the reason goes to the terminal.
+    if (!failure.isEmpty())
+        std::fprintf(stderr, "kestrin: %s\n", failure.toUtf8().constData());
     if (ACompileTest)
         RunSetup();
     Q_EMIT BatchFinished(status);

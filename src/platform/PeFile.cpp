@@ -23,7 +23,34 @@ bool ReadAt(QFile &AFile, qint64 AOffset, qint64 ASize, QByteArray &AData)
     return AData.size() == ASize;
 }
 
+// Positions AFile after the "PE\0\0" signature; false when it is not a PE file.
+bool SeekFileHeader(QFile &AFile, QByteArray &AFileHeader)
+{
+    QByteArray dos;
+    if (!ReadAt(AFile, 0, DosHeaderSize, dos) || !dos.startsWith("MZ"))
+        return false;
+    const quint32 peOffset = qFromLittleEndian<quint32>(dos.constData() + NewHeaderOffsetField);
+    QByteArray signature;
+    if (!ReadAt(AFile, peOffset, 4, signature) || signature != QByteArrayView("PE\0\0", 4))
+        return false;
+    return ReadAt(AFile, qint64(peOffset) + 4, FileHeaderSize, AFileHeader);
+}
+
 } // namespace
+
+TResult ReadPeFileHeader(const QString &AFileName, std::optional<TPeFileHeader> &AHeader)
+{
+    AHeader.reset();
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TResult::Fail(file.errorString());
+    QByteArray fileHeader;
+    if (!SeekFileHeader(file, fileHeader))
+        return TResult::Ok();
+    AHeader = TPeFileHeader{qFromLittleEndian<quint16>(fileHeader.constData()),
+                            qFromLittleEndian<quint16>(fileHeader.constData() + 18)};
+    return TResult::Ok();
+}
 
 TResult IsConsoleApplication(const QString &AFileName, bool &AIsConsole)
 {
@@ -32,25 +59,14 @@ TResult IsConsoleApplication(const QString &AFileName, bool &AIsConsole)
     if (!file.open(QIODevice::ReadOnly))
         return TResult::Fail(file.errorString());
 
-    QByteArray dos;
-    if (!ReadAt(file, 0, DosHeaderSize, dos) || !dos.startsWith("MZ"))
-        return TResult::Ok();
-    const quint32 peOffset = qFromLittleEndian<quint32>(dos.constData() + NewHeaderOffsetField);
-
-    QByteArray signature;
-    if (!ReadAt(file, peOffset, 4, signature) || signature != QByteArrayView("PE\0\0", 4))
-        return TResult::Ok();
-
     QByteArray fileHeader;
-    if (!ReadAt(file, qint64(peOffset) + 4, FileHeaderSize, fileHeader))
+    if (!SeekFileHeader(file, fileHeader))
         return TResult::Ok();
     const quint16 optionalSize =
         qFromLittleEndian<quint16>(fileHeader.constData() + OptionalHeaderSizeField);
     if (optionalSize == 0)
         return TResult::Ok();
 
-    if (!file.seek(qint64(peOffset) + 4 + FileHeaderSize))
-        return TResult::Ok();
     const QByteArray optional = file.read(OptionalHeaderReadSize);
     if (optional.size() < SubsystemField + 2)
         return TResult::Ok();

@@ -50,6 +50,12 @@ TResult TPipeProcess::Start(const QString &AProgram, const QStringList &AArgumen
     posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    // A group of its own: Ctrl+C in a terminal reaches this process, which decides what the
+    // child is told, and a child that must be killed takes the processes it started along.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
 
     std::vector<QByteArray> storage;
     storage.push_back(QFile::encodeName(AProgram));
@@ -64,8 +70,10 @@ TResult TPipeProcess::Start(const QString &AProgram, const QStringList &AArgumen
     argv.push_back(nullptr);
     envp.push_back(nullptr);
 
-    const int spawned = posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        posix_spawnp(&FPid, argv[0], &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(in[0]);
     close(out[1]);
     close(err[1]);
@@ -161,6 +169,7 @@ void TPipeProcess::Stop(int AMsecs)
         int status = 0;
         while (waitpid(FPid, &status, WNOHANG) == 0) {
             if (timer.elapsed() >= AMsecs) {
+                kill(-FPid, SIGKILL);
                 kill(FPid, SIGKILL);
                 waitpid(FPid, &status, 0);
                 break;
