@@ -54,6 +54,39 @@ TCommandKind KindOf(const QString &APath)
 
 } // namespace
 
+TResult PrepareBridge(const std::optional<TBridgeCommand> &AOverride, const QString &ACompilerDir,
+                      TBridgeCommand &ACommand, std::optional<TWineRoute> &ARoute,
+                      const std::function<void(const QString &)> &AReport)
+{
+    if (AOverride) {
+        ACommand = *AOverride;
+    } else {
+        ARoute = WineRoute();
+        const QString bridgeExe = BridgeExe();
+        const TResult usable = CheckCompilerSetup(ACompilerDir, bridgeExe, *ARoute);
+        if (!usable)
+            return usable;
+        ACommand = WineBridgeCommand(bridgeExe, ACompilerDir, WinePrefix());
+    }
+    if (!ACommand.Wine)
+        return TResult::Ok();
+    return EnsureWinePrefix(ACommand.Environment.value(QStringLiteral("WINEPREFIX")), AReport);
+}
+
+void WarmUpCompiler(const QString &ACompilerDir, const std::optional<TBridgeCommand> &AOverride)
+{
+    RunInBackground([ACompilerDir, AOverride] {
+        TBridgeCommand command;
+        std::optional<TWineRoute> route;
+        if (!PrepareBridge(AOverride, ACompilerDir, command, route, {}))
+            return; // the compile reports it
+        TBridgeLease lease = AcquireBridge(command);
+        QString title, version;
+        const TResult started = lease.Bridge().CachedVersion(title, version);
+        Q_UNUSED(started);
+    });
+}
+
 TCompileThread::TCompileThread(TCompileProgress ACallBack)
     : FOnProgress(std::move(ACallBack))
 {
@@ -179,28 +212,15 @@ void TCompileThread::Execute()
     // What can be found wrong without starting Wine is found before any action runs.
     std::optional<TWineRoute> route;
     TBridgeCommand command;
-    if (FBridgeCommand) {
-        command = *FBridgeCommand;
-    } else {
-        route = WineRoute();
-        const QString bridgeExe = BridgeExe();
-        const TResult usable = CheckCompilerSetup(FInnoSetupDir, bridgeExe, *route);
-        if (!usable)
-            return Fail(usable.ErrorText());
-        command = WineBridgeCommand(bridgeExe, FInnoSetupDir, WinePrefix());
-    }
-    if (command.Wine) {
-        const TResult prefix =
-            EnsureWinePrefix(command.Environment.value(QStringLiteral("WINEPREFIX")),
-                             [this](const QString &AMsg) { DoProgress(AMsg); });
-        if (!prefix)
-            return Fail(prefix.ErrorText());
-    }
+    const TResult prepared = PrepareBridge(FBridgeCommand, FInnoSetupDir, command, route,
+                                           [this](const QString &AMsg) { DoProgress(AMsg); });
+    if (!prepared)
+        return Fail(prepared.ErrorText());
     // The bridge (and so Wine) stays up between runs; each run has it to itself.
     TBridgeLease lease = AcquireBridge(command);
     TCompilerBridge &bridge = lease.Bridge();
     QString title, version;
-    const TResult loaded = bridge.Version(title, version);
+    const TResult loaded = bridge.CachedVersion(title, version);
     if (!loaded)
         return Fail(loaded.ErrorText());
 

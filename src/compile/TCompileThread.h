@@ -2,6 +2,7 @@
 
 #include "compile/TCompileProgress.h"
 #include "compile/TCompilerBridge.h"
+#include "platform/WineRoute.h"
 
 #include <QString>
 #include <QStringList>
@@ -79,5 +80,17 @@ std::unique_ptr<TCompileThread> CreateCompileThread(const QString &AFilename,
                                                     const QStringList &AScript,
                                                     TCompileProgress ACallBack,
                                                     TInnoScript *AInnoScript);
+
+// How a run reaches the compiler: AOverride when given (another program that speaks the
+// bridge's protocol), else the bridge under Wine for ACompilerDir, once the route, Wine, the
+// bridge and the compiler library have been checked and the prefix exists. ARoute tells how
+// Wine runs here (none for an override); AReport hears about a prefix being created.
+TResult PrepareBridge(const std::optional<TBridgeCommand> &AOverride, const QString &ACompilerDir,
+                      TBridgeCommand &ACommand, std::optional<TWineRoute> &ARoute,
+                      const std::function<void(const QString &)> &AReport);
+
+// Starts the bridge of PrepareBridge in the background, so that the first compile of an opened
+// script finds the compiler loaded.
+void WarmUpCompiler(const QString &ACompilerDir, const std::optional<TBridgeCommand> &AOverride);
 
 } // namespace Kestrin

@@ -7,7 +7,9 @@
 #include <QDeadlineTimer>
 #include <QDir>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace Kestrin {
 
@@ -101,6 +103,22 @@ TResult TCompilerBridge::Version(QString &ATitle, QString &AVersion)
     return TResult::Ok();
 }
 
+TResult TCompilerBridge::CachedVersion(QString &ATitle, QString &AVersion)
+{
+    if (!FProcess.IsRunning())
+        FTitle.clear();
+    if (FTitle.isEmpty()) {
+        const TResult asked = Version(FTitle, FVersion);
+        if (!asked) {
+            FTitle.clear();
+            return asked;
+        }
+    }
+    ATitle = FTitle;
+    AVersion = FVersion;
+    return TResult::Ok();
+}
+
 TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &AOptions,
                                  const QStringList &ALines, const TEventHandler &AOnEvent,
                                  int &AResult)
@@ -160,29 +178,82 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
     }
 }
 
-TBridgeLease AcquireBridge(const TBridgeCommand &ACommand)
+namespace {
+
+// Every bridge of the program, each lent to one run at a time, and the thread that warms one
+// up. Never destroyed: a warm-up may still be starting Wine when the program ends, and must
+// not find its bridge gone (a bridge whose program has ended sees its input close and quits).
+struct TBridgePool
 {
     struct TShared
     {
         std::mutex InUse;
         std::unique_ptr<TCompilerBridge> Bridge;
     };
-    static std::mutex registryLock;
-    static std::map<QString, std::unique_ptr<TShared>> registry;
-    const QString key = ACommand.Program + QLatin1Char('\n') +
-                        ACommand.Arguments.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                        ACommand.Environment.value(QStringLiteral("WINEPREFIX"));
-    TShared *shared = nullptr;
+
+    // At exit: the bridges nobody uses are told to quit and waited for, so that Wine is left
+    // as it was.
+    void CloseIdle()
     {
-        const std::lock_guard<std::mutex> guard(registryLock);
-        std::unique_ptr<TShared> &slot = registry[key];
-        if (!slot) {
-            slot = std::make_unique<TShared>();
-            slot->Bridge = std::make_unique<TCompilerBridge>(ACommand);
+        const std::lock_guard<std::mutex> guard(Lock);
+        for (auto &[key, shared] : Bridges) {
+            if (shared->InUse.try_lock()) {
+                shared->Bridge.reset();
+                shared->InUse.unlock();
+            }
         }
-        shared = slot.get();
     }
-    return TBridgeLease(shared->Bridge.get(), std::unique_lock<std::mutex>(shared->InUse));
+
+    TShared &Shared(const TBridgeCommand &ACommand)
+    {
+        const QString key = ACommand.Program + QLatin1Char('\n') +
+                            ACommand.Arguments.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                            ACommand.Environment.value(QStringLiteral("WINEPREFIX"));
+        const std::lock_guard<std::mutex> guard(Lock);
+        std::unique_ptr<TShared> &slot = Bridges[key];
+        if (!slot)
+            slot = std::make_unique<TShared>();
+        if (!slot->Bridge)
+            slot->Bridge = std::make_unique<TCompilerBridge>(ACommand);
+        return *slot;
+    }
+
+    std::mutex Lock;
+    std::map<QString, std::unique_ptr<TShared>> Bridges;
+    std::mutex WarmUpLock;
+    std::atomic<bool> WarmUpBusy = false;
+};
+
+TBridgePool &Pool()
+{
+    static TBridgePool *const pool = new TBridgePool;
+    return *pool;
+}
+
+struct TBridgeCloser
+{
+    ~TBridgeCloser() { Pool().CloseIdle(); }
+} BridgeCloser;
+
+} // namespace
+
+TBridgeLease AcquireBridge(const TBridgeCommand &ACommand)
+{
+    TBridgePool::TShared &shared = Pool().Shared(ACommand);
+    return TBridgeLease(shared.Bridge.get(), std::unique_lock<std::mutex>(shared.InUse));
+}
+
+void RunInBackground(std::function<void()> AWork)
+{
+    TBridgePool &pool = Pool();
+    const std::lock_guard<std::mutex> guard(pool.WarmUpLock);
+    if (pool.WarmUpBusy)
+        return;
+    pool.WarmUpBusy = true;
+    std::thread([&pool, work = std::move(AWork)] {
+        work();
+        pool.WarmUpBusy = false;
+    }).detach();
 }
 
 TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &ACompilerDir,

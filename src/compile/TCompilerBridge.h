@@ -42,6 +42,8 @@ public:
     // Starts the bridge when it is not running and asks for the compiler's title and version;
     // a bridge that says nothing within the start limit is killed.
     TResult Version(QString &ATitle, QString &AVersion);
+    // Asks for the version only once per process the bridge runs in.
+    TResult CachedVersion(QString &ATitle, QString &AVersion);
     void SetStartTimeout(int AMsecs) { FStartMsecs = AMsecs; }
     bool IsRunning() { return FProcess.IsRunning(); }
     // Compiles ALines (sent ahead, while the compiler reads them); every event goes to
@@ -59,8 +61,10 @@ private:
     QString TakeErrors();
 
     TBridgeCommand FCommand;
-    // A cold Wine under emulation takes a few seconds; a minute means it hangs.
-    int FStartMsecs = 60'000;
+    QString FTitle;
+    QString FVersion;
+    // A cold Wine under emulation takes a few seconds; half a minute means it hangs.
+    int FStartMsecs = 30'000;
     TPipeProcess FProcess;
 };
 
@@ -87,5 +91,10 @@ TBridgeLease AcquireBridge(const TBridgeCommand &ACommand);
 // The real bridge for a compiler folder: wine kestrin-isbridge.exe <folder>/ISCmplr.dll.
 TBridgeCommand WineBridgeCommand(const QString &ABridgeExe, const QString &ACompilerDir,
                                  const QString &AWinePrefix);
+
+// Runs AWork (starting a bridge, so that the first compile finds Wine warm) on the program's
+// one background thread for that; does nothing while earlier work still runs there. The work
+// is waited for before the bridges go at exit.
+void RunInBackground(std::function<void()> AWork);
 
 } // namespace Kestrin

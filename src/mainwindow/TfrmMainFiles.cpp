@@ -1,6 +1,8 @@
 // The main window's files: the script, its include files and their tabs.
 #include "mainwindow/TfrmMain.h"
 
+#include "compile/CompilerSetup.h"
+#include "compile/TCompileThread.h"
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
@@ -132,6 +134,9 @@ void TfrmMain::OpenScript(const QString &APath)
     }
     ImportLegacySettings();
     UpdateActionStates();
+    // Wine takes seconds to start (under emulation more): by the first compile it is up.
+    const QString compilerDir = FPreferences->CompilerDir;
+    WarmUpCompiler(compilerDir.isEmpty() ? BundledCompilerDir() : compilerDir, FBridgeCommand);
 }
 
 void TfrmMain::NewScript(bool AForce)
