@@ -70,7 +70,10 @@ bool TCompilerBridge::ReadLine(QList<QString> &AFields, int AMsecs)
     for (;;) {
         const qsizetype newline = output.indexOf('\n');
         if (newline >= 0) {
-            AFields = DecodeBridgeLine(QByteArrayView(output).first(newline));
+            // A CR inside a field travels escaped: one before the LF is a line end written in
+            // text mode.
+            const qsizetype end = newline > 0 && output[newline - 1] == '\r' ? newline - 1 : newline;
+            AFields = DecodeBridgeLine(QByteArrayView(output).first(end));
             output.remove(0, newline + 1);
             return true;
         }

@@ -163,6 +163,21 @@ bool TfrmCompiling::OpenFolderEnabled() const
     return FOpenFolder->isEnabled();
 }
 
+QString TfrmCompiling::Subtitle() const
+{
+    return FSubtitle->text();
+}
+
+int TfrmCompiling::ProgressValue() const
+{
+    return FProgress->value();
+}
+
+int TfrmCompiling::ProgressMaximum() const
+{
+    return FProgress->maximum();
+}
+
 QString TfrmCompiling::Failure() const
 {
     return FCompileThread ? FCompileThread->Failure() : QString();
@@ -273,8 +288,11 @@ void TfrmCompiling::OtherButtonClicked()
         if (FMain) {
             const int line = FLog.ErrorLine();
             const int column = FLog.ErrorColumn();
+            // Posted past this window, which is gone by the time the request is handled; the
+            // main window lives as long as the program.
             QMetaObject::invokeMethod(
-                this, [main = FMain, line, column] { main->GotoScriptPosition(line, column); },
+                QCoreApplication::instance(),
+                [main = FMain, line, column] { main->GotoScriptPosition(line, column); },
                 Qt::QueuedConnection);
         }
         accept();

@@ -36,6 +36,10 @@ public:
     void SetBridgeCommand(const TBridgeCommand &ACommand) { FBridgeCommand = ACommand; }
     bool CloseOnComplete() const { return FCloseOnComplete; }
     const TCompileLog &Log() const { return FLog; }
+    QString Subtitle() const;
+    // The progress bar's position and maximum.
+    int ProgressValue() const;
+    int ProgressMaximum() const;
     QString DefaultButtonText() const;
     QString OtherButtonText() const;
     bool RunSetupEnabled() const;

@@ -19,6 +19,9 @@
 
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +48,8 @@ struct TVersionInfo
     long BinVersion;
 };
 #pragma pack(pop)
+// The compiler takes no other size: with any other it returns 1 without a single callback.
+static_assert(sizeof(TCompileParams) == 24, "the compile parameters record is 24 bytes");
 
 typedef const TVersionInfo *(__stdcall *TGetVersion)();
 typedef int(__stdcall *TCompileW)(const TCompileParams *AParams);
@@ -296,6 +301,9 @@ T Proc(HMODULE AModule, const char *AName)
 int wmain(int argc, wchar_t **argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    // The runtime would write every LF as CR LF, and the last field of every line would end in
+    // a CR the other side cannot tell from data.
+    _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2) {
         Send({"FAIL", "usage: kestrin-isbridge ISCmplr.dll"});
         return 2;

@@ -1,0 +1,146 @@
+// The compile window and the main window's compile command with the real compiler under Wine
+// (the set-up fetches it and creates the prefix).
+
+#include "environment/TInnoPreferences.h"
+#include "mainwindow/Icons.h"
+#include "mainwindow/TMainRequests.h"
+#include "mainwindow/TfrmCompiling.h"
+#include "mainwindow/TfrmMain.h"
+#include "model/TInnoScript.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Kestrin;
+
+namespace {
+
+constexpr int CompileMsecs = 180'000;
+
+class TMainStandIn : public TMainRequests
+{
+public:
+    TInnoScript &Script() override { return FScript; }
+    TInnoPreferences &Preferences() override { return FPreferences; }
+    void SetSetupProgram(const QStringList &AFiles) override { SetupProgram = AFiles.value(0); }
+    void GotoScriptPosition(int, int) override {}
+    QString SetupProgram;
+
+private:
+    TInnoScript FScript;
+    TInnoPreferences FPreferences;
+};
+
+} // namespace
+
+class RealCompileWindowTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+
+    QString Path(const QString &AName) const { return FDir.filePath(AName); }
+    void Write(const QString &AName, const QByteArray &AText)
+    {
+        QFile file(Path(AName));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(AText);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        InitIcons();
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("config"))));
+        QVERIFY2(QFileInfo::exists(QStringLiteral(KESTRIN_COMPILER_DIR "/ISCmplr.dll")),
+                 "the set-up has not fetched the compiler: run ./test.sh");
+    }
+
+    void progressReachesTheEnd()
+    {
+        // Enough files for the compiler to report its progress on the way.
+        QByteArray script = "[Setup]\r\nAppName=Window\r\nAppVersion=1.0\r\n"
+                            "DefaultDirName={autopf}\\Window\r\nOutputDir=out\r\n"
+                            "OutputBaseFilename=window-setup\r\n[Files]\r\n";
+        for (int i = 0; i < 300; ++i) {
+            const QByteArray name = "file" + QByteArray::number(i) + ".txt";
+            Write(QString::fromUtf8(name), QByteArray(2000, char('a' + i % 26)) + name);
+            script += "Source: \"" + name + "\"; DestDir: \"{app}\"\r\n";
+        }
+        Write(QStringLiteral("window.iss"), script);
+        TMainStandIn main;
+        main.Preferences().CompilerDir = QStringLiteral(KESTRIN_COMPILER_DIR);
+        TInnoScript &document = main.Script();
+        QVERIFY(document.LoadFromFile(Path(QStringLiteral("window.iss"))));
+        TfrmCompiling window(document, false, &main);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(window.RunSetupEnabled(), CompileMsecs);
+        QCOMPARE(window.Subtitle(), QStringLiteral("编译完成"));
+        QVERIFY(window.ProgressMaximum() > 0);
+        QCOMPARE(window.ProgressValue(), window.ProgressMaximum());
+        QCOMPARE(main.SetupProgram, Path(QStringLiteral("out/window-setup.exe")));
+        QVERIFY(QFileInfo::exists(main.SetupProgram));
+        window.DefaultButtonClicked();
+    }
+
+    void aFailureIsTheHeading()
+    {
+        Write(QStringLiteral("plain.iss"), "[Setup]\r\nAppName=x\r\n");
+        TMainStandIn main;
+        main.Preferences().CompilerDir = Path(QStringLiteral("no-compiler-here"));
+        QVERIFY(main.Script().LoadFromFile(Path(QStringLiteral("plain.iss"))));
+        TfrmCompiling window(main.Script(), false, &main);
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(window.DefaultButtonText(), QStringLiteral("关闭"), 10000);
+        QVERIFY2(window.Subtitle().startsWith(QStringLiteral("编译失败：")),
+                 qPrintable(window.Subtitle()));
+        QVERIFY(window.Subtitle().contains(QStringLiteral("ISCmplr.dll")));
+        QVERIFY(window.Log().Lines().constLast().contains(QStringLiteral("ISCmplr.dll")));
+        window.DefaultButtonClicked();
+    }
+
+    void anErrorTakesTheEditorToItsLine()
+    {
+        Write(QStringLiteral("error.iss"), "[Setup]\r\nAppName=Error\r\nAppVersion=1.0\r\n"
+                                           "DefaultDirName={autopf}\\Error\r\n"
+                                           "NoSuchDirective=1\r\nOutput=no\r\n");
+        TfrmMain main({Path(QStringLiteral("error.iss"))});
+        main.show();
+        QVERIFY(QTest::qWaitFor([&] { return main.StartupDone(); }, 10000));
+        // The compile window is modal: it is answered from inside its own loop.
+        bool found = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *window = qobject_cast<TfrmCompiling *>(QApplication::activeModalWidget());
+            if (window && window->OtherButtonText() == QStringLiteral("查找错误(F12)")) {
+                found = true;
+                window->OtherButtonClicked();
+            }
+        });
+        poll.start(100);
+        QTimer::singleShot(CompileMsecs, this, [] {
+            if (QWidget *window = QApplication::activeModalWidget())
+                window->close();
+        });
+        main.Compile(false);
+        poll.stop();
+        QVERIFY(found);
+        int line = -1;
+        int column = -1;
+        QTRY_VERIFY([&] {
+            main.ScriptEditor()->getCursorPosition(&line, &column);
+            return line == 4;
+        }());
+        QVERIFY(main.ScriptEditor()->hasFocus() || !main.isActiveWindow());
+    }
+};
+
+QTEST_MAIN(RealCompileWindowTest)
+#include "RealCompileWindowTest.moc"
