@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -385,4 +386,66 @@ TEST_F(RealCompileTest, FaultsAreExplainedInTheUsersWords)
         EXPECT_TRUE(run.Errors.contains(c.Says)) << c.Fault << '\n' << qPrintable(run.Errors);
         EXPECT_LT(run.Msecs, c.WithinMsecs) << c.Fault;
     }
+}
+
+// Both routes, whatever this machine runs: a private binfmt_misc (a user namespace of its own,
+// Linux 6.7 or newer) either has no i386 handler, so 32-bit code runs only where the kernel
+// runs it, or sends i386 programs to qemu-i386, which forces emulation even where the kernel
+// could run them.
+TEST_F(RealCompileTest, BothRoutesCompileOrSayWhy)
+{
+    const QString qemu = QStandardPaths::findExecutable(QStringLiteral("qemu-i386"));
+    ASSERT_FALSE(qemu.isEmpty()) << "the set-up installs qemu-user: run ./test.sh";
+    WriteScript(QStringLiteral("sandbox.sh"),
+                "#!/bin/sh\nset -e\nmount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc\n"
+                "if [ \"$1\" = emulate ]; then printf '%s' "
+                "':qemu-i386:M::\\x7fELF\\x01\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00"
+                "\\x00\\x02\\x00\\x03\\x00:\\xff\\xff\\xff\\xff\\xff\\xfe\\xfe\\x00\\xff\\xff\\xff"
+                "\\xff\\xff\\xff\\xff\\xff\\xfe\\xff\\xff\\xff:'\"$QEMU\"':PF' "
+                "> /proc/sys/fs/binfmt_misc/register; fi\nshift\nexec \"$@\"\n");
+    Write(QStringLiteral("route.iss"), "[Setup]\r\nAppName=Route\r\nAppVersion=1.0\r\n"
+                                       "DefaultDirName={autopf}\\Route\r\nOutputDir=out\r\n"
+                                       "OutputBaseFilename=route-setup\r\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QEMU"), qemu);
+    const auto sandboxed = [&](const QString &AMode, const QStringList &AArguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("unshare"),
+                      QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                                  QStringLiteral("--mount"), QStringLiteral("--fork"),
+                                  Path(QStringLiteral("sandbox.sh")), AMode,
+                                  QStringLiteral(KESTRINC)} +
+                          AArguments);
+        process.waitForFinished(300'000);
+        TRun run;
+        run.Status = process.exitCode();
+        run.Output = QString::fromUtf8(process.readAllStandardOutput());
+        run.Errors = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    };
+    const TRun probe = sandboxed(QStringLiteral("plain"), {QStringLiteral("--wine-route")});
+    if (probe.Status != 0)
+        GTEST_SKIP() << "no private binfmt_misc here, so no route can be forced: "
+                     << qPrintable(probe.Errors);
+
+    // Without the handler: what the kernel alone runs.
+    const TRun plain = sandboxed(QStringLiteral("plain"), {Path(QStringLiteral("route.iss"))});
+    if (probe.Output.startsWith(QLatin1StringView("native"))) {
+        EXPECT_EQ(plain.Status, 0) << qPrintable(plain.Output + plain.Errors);
+        EXPECT_TRUE(plain.Output.contains(QStringLiteral("由本机直接运行")));
+    } else {
+        EXPECT_EQ(probe.Output.trimmed(), QStringLiteral("none"));
+        EXPECT_EQ(plain.Status, 3);
+        EXPECT_TRUE(plain.Errors.contains(QStringLiteral("不能直接运行 32 位程序")))
+            << qPrintable(plain.Errors);
+        EXPECT_TRUE(plain.Errors.contains(QStringLiteral("qemu-user"))) << "what to install";
+    }
+
+    // With it: emulated, on any machine.
+    QFile::remove(Path(QStringLiteral("out/route-setup.exe")));
+    const TRun emulated = sandboxed(QStringLiteral("emulate"), {Path(QStringLiteral("route.iss"))});
+    EXPECT_EQ(emulated.Status, 0) << qPrintable(emulated.Output + emulated.Errors);
+    EXPECT_TRUE(emulated.Output.contains(QStringLiteral("模拟运行"))) << qPrintable(emulated.Output);
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/route-setup.exe"))));
 }
