@@ -11,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,6 +23,24 @@ using namespace Kestrin;
 namespace {
 
 constexpr int CompileMsecs = 180'000;
+
+// This test's own bridge processes: its children that run kestrin-isbridge.exe.
+QList<qint64> BridgeProcesses()
+{
+    QList<qint64> pids;
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
+        QFile command(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && fields[1] == self.toUtf8() &&
+            command.readAll().contains("kestrin-isbridge"))
+            pids.append(entry.toLongLong());
+    }
+    return pids;
+}
 
 class TMainStandIn : public TMainRequests
 {
@@ -61,6 +80,34 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path(QStringLiteral("config"))));
         QVERIFY2(QFileInfo::exists(QStringLiteral(KESTRIN_COMPILER_DIR "/ISCmplr.dll")),
                  "the set-up has not fetched the compiler: run ./test.sh");
+    }
+
+    // First, while no bridge runs: opening a script starts the compiler in the background;
+    // every compile of the run then uses that one bridge.
+    void openingAScriptWarmsTheCompilerUp()
+    {
+        Write(QStringLiteral("warm.iss"), "[Setup]\r\nAppName=Warm\r\nAppVersion=1.0\r\n"
+                                          "DefaultDirName={autopf}\\Warm\r\nOutput=no\r\n");
+        TfrmMain main({Path(QStringLiteral("warm.iss"))});
+        main.show();
+        QVERIFY(QTest::qWaitFor([&] { return main.StartupDone(); }, 10000));
+        QTRY_COMPARE_WITH_TIMEOUT(BridgeProcesses().size(), 1, 60000);
+        const QList<qint64> started = BridgeProcesses();
+        for (int i = 0; i < 2; ++i) {
+            QTimer::singleShot(CompileMsecs, this, [] {
+                if (QWidget *window = QApplication::activeModalWidget())
+                    window->close();
+            });
+            QTimer poll;
+            connect(&poll, &QTimer::timeout, this, [&] {
+                auto *window = qobject_cast<TfrmCompiling *>(QApplication::activeModalWidget());
+                if (window && window->RunSetupEnabled())
+                    window->DefaultButtonClicked();
+            });
+            poll.start(100);
+            main.Compile(false);
+            QCOMPARE(BridgeProcesses(), started);
+        }
     }
 
     void progressReachesTheEnd()
