@@ -64,6 +64,8 @@ TfrmCompiling::TfrmCompiling(TInnoScript &AScript, bool ACloseOnComplete, TMainR
     bold.setBold(true);
     title->setFont(bold);
     FSubtitle = new QLabel(QStringLiteral("请稍候..."), titlePanel);
+    // A failure's sentence is long: it wraps rather than widening the window off the screen.
+    FSubtitle->setWordWrap(true);
     auto *titleLayout = new QVBoxLayout(titlePanel);
     titleLayout->addWidget(title);
     titleLayout->addWidget(FSubtitle);
