@@ -386,6 +386,19 @@ TEST_F(RealCompileTest, FaultsAreExplainedInTheUsersWords)
         EXPECT_TRUE(run.Errors.contains(c.Says)) << c.Fault << '\n' << qPrintable(run.Errors);
         EXPECT_LT(run.Msecs, c.WithinMsecs) << c.Fault;
     }
+
+    // The editor's batch mode says it on the terminal too: nobody may see its window.
+    QProcess batch;
+    QProcessEnvironment environment =
+        with(QStringLiteral("KESTRIN_ISBRIDGE"), Path(QStringLiteral("none/kestrin-isbridge.exe")));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+    batch.setProcessEnvironment(environment);
+    batch.start(QStringLiteral(KESTRIN), {Path(QStringLiteral("ok.iss")), QStringLiteral("/compile")});
+    ASSERT_TRUE(batch.waitForFinished(60'000));
+    EXPECT_EQ(batch.exitCode(), 3);
+    EXPECT_TRUE(QString::fromUtf8(batch.readAllStandardError())
+                    .contains(QStringLiteral("未找到编译器桥接程序")));
 }
 
 // Both routes, whatever this machine runs: a private binfmt_misc (a user namespace of its own,
