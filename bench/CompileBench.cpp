@@ -79,11 +79,9 @@ bool CompileThrough(TCompilerBridge &ABridge, benchmark::State &AState)
             if (AMsg == QLatin1StringView("***"))
                 success = true;
         });
-        result = ABridge.Compile(Fixture().Dir.path(), {}, Fixture().Lines,
-                                 [&](const QList<QString> &AEvent) {
-                                     return callback.HandleEvent(AEvent);
-                                 },
-                                 status);
+        result = ABridge.Compile(
+            Fixture().Dir.path(), {}, Fixture().Lines,
+            [&](const QList<QString> &AEvent) { return callback.HandleEvent(AEvent); }, status);
     }
     if (!result || status != 0 || !success) {
         AState.SkipWithError(qPrintable(QStringLiteral("compile failed: ") + result.ErrorText()));
@@ -97,12 +95,12 @@ bool RunIscc(benchmark::State &AState)
     QProcess iscc;
     iscc.setProcessEnvironment(WineEnvironment(WinePrefix()));
     iscc.setWorkingDirectory(Fixture().Dir.path());
-    iscc.start(QStringLiteral("wine"), {QDir(Fixture().CompilerDir).filePath(QStringLiteral("ISCC.exe")),
-                                        QStringLiteral("/O-"), QStringLiteral("/Q"),
-                                        HostToDosPath(Fixture().Script)});
+    iscc.start(QStringLiteral("wine"),
+               {QDir(Fixture().CompilerDir).filePath(QStringLiteral("ISCC.exe")),
+                QStringLiteral("/O-"), QStringLiteral("/Q"), HostToDosPath(Fixture().Script)});
     if (!iscc.waitForFinished(300'000) || iscc.exitCode() != 0) {
-        AState.SkipWithError(qPrintable(QStringLiteral("ISCC failed: ") +
-                                        QString::fromLocal8Bit(iscc.readAll())));
+        AState.SkipWithError(
+            qPrintable(QStringLiteral("ISCC failed: ") + QString::fromLocal8Bit(iscc.readAll())));
         return false;
     }
     return true;

@@ -17,7 +17,8 @@ namespace {
 // Creating a prefix takes 10-20 s natively and under emulation; far more means Wine is stuck.
 constexpr int PrefixMsecs = 300'000;
 
-const QString ReinstallCompiler = QStringLiteral("请在偏好设置中选择 Inno Setup 的安装文件夹，或重新安装 Inno Setup。");
+const QString ReinstallCompiler =
+    QStringLiteral("请在偏好设置中选择 Inno Setup 的安装文件夹，或重新安装 Inno Setup。");
 
 QString WithDetail(const QString &AMessage, const QString &ADetail)
 {
@@ -112,8 +113,9 @@ TResult CheckCompilerSetup(const QString &ACompilerDir, const QString &ABridgeEx
         return TResult::Fail(
             WithDetail(QStringLiteral("无法读取编译器库 %1。").arg(library), read.ErrorText()));
     if (!header)
-        return TResult::Fail(QStringLiteral("%1 不是 Windows 程序库，文件可能已损坏。").arg(library) +
-                             ReinstallCompiler);
+        return TResult::Fail(
+            QStringLiteral("%1 不是 Windows 程序库，文件可能已损坏。").arg(library) +
+            ReinstallCompiler);
     if (header->Machine != TPeFileHeader::MachineI386 ||
         !(header->Characteristics & TPeFileHeader::CharacteristicDll))
         return TResult::Fail(QStringLiteral("%1 不是 32 位的 Windows 程序库，而 Kestrin 只能使用 "
@@ -123,9 +125,10 @@ TResult CheckCompilerSetup(const QString &ACompilerDir, const QString &ABridgeEx
 
     if (!QFileInfo(ABridgeExe).isFile())
         return TResult::Fail(
-            QStringLiteral("未找到编译器桥接程序 %1：构建 Kestrin 时没有生成它（需要 mingw-w64 的 "
-                           "i686-w64-mingw32-g++）。请安装 g++-mingw-w64-i686 后重新构建，或重新安装 "
-                           "Kestrin。")
+            QStringLiteral(
+                "未找到编译器桥接程序 %1：构建 Kestrin 时没有生成它（需要 mingw-w64 的 "
+                "i686-w64-mingw32-g++）。请安装 g++-mingw-w64-i686 后重新构建，或重新安装 "
+                "Kestrin。")
                 .arg(ABridgeExe));
     return TResult::Ok();
 }
@@ -147,18 +150,21 @@ QString DescribeBridgeStartFailure(const QString &AWineOutput, bool ATimedOut)
                                  "或更新版本，并在 binfmt_misc 中为 i386 程序注册 qemu-i386。")
                       .arg(MinimumEmulatorMajor);
     else if (out.contains(QLatin1StringView("c0000135")))
-        message = QStringLiteral("Wine 无法打开编译器桥接程序：它不存在、不完整或无法读取。请重新构建"
-                                 "或重新安装 Kestrin。");
+        message =
+            QStringLiteral("Wine 无法打开编译器桥接程序：它不存在、不完整或无法读取。请重新构建"
+                           "或重新安装 Kestrin。");
     else if (out.contains(QLatin1StringView("not a directory")) ||
              out.contains(QLatin1StringView("not owned by you")) ||
              out.contains(QLatin1StringView("could not load kernel32")) ||
              out.contains(QLatin1StringView("could not find the Wine server")) ||
-             out.contains(QLatin1StringView("chdir to")) || out.contains(QLatin1StringView("prefix")))
+             out.contains(QLatin1StringView("chdir to")) ||
+             out.contains(QLatin1StringView("prefix")))
         message = QStringLiteral("Wine 环境（WINEPREFIX）已损坏或无法使用：删除或修复它之后再编译，"
                                  "Kestrin 会重新创建它。");
     else if (out.contains(QLatin1StringView("cannot load")) ||
              out.contains(QLatin1StringView("not a compiler library")))
-        message = QStringLiteral("Wine 无法加载 Inno Setup 编译器库 ISCmplr.dll。") + ReinstallCompiler;
+        message =
+            QStringLiteral("Wine 无法加载 Inno Setup 编译器库 ISCmplr.dll。") + ReinstallCompiler;
     else
         message = QStringLiteral("Inno Setup 编译器无法在 Wine 下启动。");
     return WithDetail(message, out);
@@ -179,17 +185,20 @@ TResult EnsureWinePrefix(const QString &APrefix,
         return TResult::Ok();
     const QFileInfo info(APrefix);
     if (info.exists() && !info.isDir())
-        return TResult::Fail(DescribeBridgeStartFailure(APrefix + QStringLiteral(" is not a directory"), false));
+        return TResult::Fail(
+            DescribeBridgeStartFailure(APrefix + QStringLiteral(" is not a directory"), false));
     QDir().mkpath(info.absolutePath());
     // Two programs starting at once create it once.
     QLockFile lock(APrefix + QStringLiteral(".lock"));
     lock.setStaleLockTime(PrefixMsecs);
     if (!lock.tryLock(PrefixMsecs))
-        return TResult::Fail(QStringLiteral("另一个程序正在创建 Wine 环境 %1，等待超时。").arg(APrefix));
+        return TResult::Fail(
+            QStringLiteral("另一个程序正在创建 Wine 环境 %1，等待超时。").arg(APrefix));
     if (WinePrefixReady(APrefix))
         return TResult::Ok();
     if (AReport)
-        AReport(QStringLiteral("正在创建 Wine 环境 %1（只在第一次需要，可能要一两分钟）...").arg(APrefix));
+        AReport(QStringLiteral("正在创建 Wine 环境 %1（只在第一次需要，可能要一两分钟）...")
+                    .arg(APrefix));
     QProcess boot;
     boot.setProcessEnvironment(WineEnvironment(APrefix));
     boot.setProcessChannelMode(QProcess::MergedChannels);

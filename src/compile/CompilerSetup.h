@@ -37,6 +37,7 @@ bool WinePrefixReady(const QString &APrefix);
 
 // Creates the prefix once, with a time limit, when it does not exist yet; AReport hears what
 // is happening (it takes a while, under emulation more).
-TResult EnsureWinePrefix(const QString &APrefix, const std::function<void(const QString &)> &AReport);
+TResult EnsureWinePrefix(const QString &APrefix,
+                         const std::function<void(const QString &)> &AReport);
 
 } // namespace Kestrin

@@ -56,8 +56,9 @@ QString TCompilerBridge::TakeErrors()
 TResult TCompilerBridge::Died()
 {
     const QString errors = TakeErrors();
-    QString message = QStringLiteral("Inno Setup 编译器在编译过程中意外结束，编译没有完成；下一次编译会"
-                                     "重新启动它。");
+    QString message =
+        QStringLiteral("Inno Setup 编译器在编译过程中意外结束，编译没有完成；下一次编译会"
+                       "重新启动它。");
     if (!errors.isEmpty())
         message += u'\n' + errors;
     return TResult::Fail(message);
@@ -72,7 +73,8 @@ bool TCompilerBridge::ReadLine(QList<QString> &AFields, int AMsecs)
         if (newline >= 0) {
             // A CR inside a field travels escaped: one before the LF is a line end written in
             // text mode.
-            const qsizetype end = newline > 0 && output[newline - 1] == '\r' ? newline - 1 : newline;
+            const qsizetype end =
+                newline > 0 && output[newline - 1] == '\r' ? newline - 1 : newline;
             AFields = DecodeBridgeLine(QByteArrayView(output).first(end));
             output.remove(0, newline + 1);
             return true;
@@ -162,9 +164,10 @@ TResult TCompilerBridge::Compile(const QString &ASourceDir, const QStringList &A
             }
             if (silence.hasExpired()) {
                 FProcess.Stop(0);
-                return TResult::Fail(QStringLiteral("Inno Setup 编译器 %1 分钟没有任何响应，Kestrin "
-                                                    "已结束它。")
-                                         .arg(SilenceMsecs / 60'000));
+                return TResult::Fail(
+                    QStringLiteral("Inno Setup 编译器 %1 分钟没有任何响应，Kestrin "
+                                   "已结束它。")
+                        .arg(SilenceMsecs / 60'000));
             }
             continue;
         }

@@ -263,7 +263,8 @@ void TfrmCompiling::Finished()
 void TfrmCompiling::ThreadTerminated()
 {
     if (!FCompileThread->Failure().isEmpty())
-        FSubtitle->setText(QStringLiteral("编译失败：") + FCompileThread->Failure().section(u'\n', 0, 0));
+        FSubtitle->setText(QStringLiteral("编译失败：") +
+                           FCompileThread->Failure().section(u'\n', 0, 0));
     if (FCloseOnComplete) {
         accept();
         return;

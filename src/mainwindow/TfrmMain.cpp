@@ -385,8 +385,8 @@ void TfrmMain::RunBatch(bool ACompileTest)
     FBatch = true;
     int status = 3;
     QString failure;
-    ShowCompileProgress(*FScript, true, this, isVisible() ? this : nullptr, FBridgeCommand,
-                        &status, &failure);
+    ShowCompileProgress(*FScript, true, this, isVisible() ? this : nullptr, FBridgeCommand, &status,
+                        &failure);
     // Nobody may be looking at a window in the batch modes: the reason goes to the terminal.
     if (!failure.isEmpty())
         std::fprintf(stderr, "kestrin: %s\n", failure.toUtf8().constData());

@@ -22,7 +22,10 @@ struct TWineRoute
     // What the probe saw when it found no route, for the detail of an error message.
     QString Detail;
 
-    bool CanRun() const { return Kind == TWineRouteKind::Native || Kind == TWineRouteKind::Emulated; }
+    bool CanRun() const
+    {
+        return Kind == TWineRouteKind::Native || Kind == TWineRouteKind::Emulated;
+    }
     // One line for logs and --version, in the user's words.
     QString Description() const;
     // The word the set-up reads: native, emulated, old-emulator or none; then the version.

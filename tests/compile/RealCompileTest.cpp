@@ -76,8 +76,8 @@ protected:
     {
         ASSERT_TRUE(QFileInfo::exists(QStringLiteral(KESTRIN_COMPILER_DIR "/ISCmplr.dll")))
             << "the set-up has not fetched the compiler: run ./test.sh";
-        ASSERT_TRUE(QFileInfo::exists(qEnvironmentVariable("WINEPREFIX") +
-                                      QStringLiteral("/drive_c")))
+        ASSERT_TRUE(
+            QFileInfo::exists(qEnvironmentVariable("WINEPREFIX") + QStringLiteral("/drive_c")))
             << "the set-up has not created the Wine prefix: run ./test.sh";
     }
 
@@ -106,9 +106,10 @@ protected:
     }
 
     // Runs kestrinc; AWhileRunning sees the process and its output so far every 100 ms.
-    TRun Kestrinc(const QStringList &AArguments,
-                  const QProcessEnvironment &AEnvironment = QProcessEnvironment::systemEnvironment(),
-                  const std::function<void(QProcess &, const QString &)> &AWhileRunning = {})
+    TRun
+    Kestrinc(const QStringList &AArguments,
+             const QProcessEnvironment &AEnvironment = QProcessEnvironment::systemEnvironment(),
+             const std::function<void(QProcess &, const QString &)> &AWhileRunning = {})
     {
         TRun run;
         QProcess process;
@@ -191,10 +192,11 @@ TEST_F(RealCompileTest, EveryExampleCompilesIntoASetupProgram)
         EXPECT_TRUE(file.readAll().startsWith("PE32 executable")) << qPrintable(setup);
 
         // The log file as the script names it: a Windows path, relative to the script.
-        const QString logName = QRegularExpression(QStringLiteral("(?im)^LogFile=\"?([^\"\\r\\n]+)"))
-                                    .match(text)
-                                    .captured(1)
-                                    .replace(u'\\', u'/');
+        const QString logName =
+            QRegularExpression(QStringLiteral("(?im)^LogFile=\"?([^\"\\r\\n]+)"))
+                .match(text)
+                .captured(1)
+                .replace(u'\\', u'/');
         const QString log = Read(QFileInfo(script).dir().filePath(logName));
         EXPECT_TRUE(log.contains(QStringLiteral("编译已开始：")) && log.contains(setup))
             << qPrintable(logName + QStringLiteral(":\n") + log);
@@ -254,14 +256,14 @@ TEST_F(RealCompileTest, CompileActionsRunAroundTheCompiler)
     const QByteArray made = Path(QStringLiteral("out/actions-setup.exe")).toUtf8();
     Write(QStringLiteral("actions.iss"),
           setup + "[Kestrin_PreCompile]\r\nName: \"" + Path(QStringLiteral("pre.sh")).toUtf8() +
-              "\"\r\n[Kestrin_PostCompile]\r\nName: \"" +
-              Path(QStringLiteral("post.sh")).toUtf8() + "\"; Parameters: \"" + made +
-              "\"; Flags: AbortOnError\r\n");
+              "\"\r\n[Kestrin_PostCompile]\r\nName: \"" + Path(QStringLiteral("post.sh")).toUtf8() +
+              "\"; Parameters: \"" + made + "\"; Flags: AbortOnError\r\n");
     const TRun run = Kestrinc({Path(QStringLiteral("actions.iss"))});
     EXPECT_EQ(run.Status, 0) << qPrintable(run.Output + run.Errors);
     const QString log = Read(Path(QStringLiteral("logs/build.log")));
     EXPECT_TRUE(log.contains(QStringLiteral("pre-compile action says hello"))) << qPrintable(log);
-    EXPECT_TRUE(log.contains(QStringLiteral("post-compile action found ") + QString::fromUtf8(made)))
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("post-compile action found ") + QString::fromUtf8(made)))
         << qPrintable(log);
     EXPECT_LT(log.indexOf(QStringLiteral("pre-compile action says hello")),
               log.indexOf(QStringLiteral("编译已开始：")));
@@ -272,7 +274,8 @@ TEST_F(RealCompileTest, CompileActionsRunAroundTheCompiler)
                                              "\"; Flags: AbortOnError\r\n");
     const TRun failed = Kestrinc({Path(QStringLiteral("failing.iss"))});
     EXPECT_EQ(failed.Status, 2) << qPrintable(failed.Output + failed.Errors);
-    EXPECT_FALSE(failed.Output.contains(QStringLiteral("编译已开始："))) << "the compiler never ran";
+    EXPECT_FALSE(failed.Output.contains(QStringLiteral("编译已开始：")))
+        << "the compiler never ran";
     EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(made)));
 }
 
@@ -312,16 +315,16 @@ TEST_F(RealCompileTest, ABridgeKilledMidCompileEndsTheRunWithAMessage)
     qint64 killedAt = 0;
     QElapsedTimer timer;
     timer.start();
-    const TRun run = Kestrinc(
-        {Path(QStringLiteral("big.iss"))}, QProcessEnvironment::systemEnvironment(),
-        [&](QProcess &AProcess, const QString &AOutput) {
-            if (killed || !AOutput.contains(QLatin1StringView("Parsing [Files] section")))
-                return;
-            for (const int child : ChildrenOf(AProcess.processId()))
-                ::kill(child, SIGKILL);
-            killed = true;
-            killedAt = timer.elapsed();
-        });
+    const TRun run =
+        Kestrinc({Path(QStringLiteral("big.iss"))}, QProcessEnvironment::systemEnvironment(),
+                 [&](QProcess &AProcess, const QString &AOutput) {
+                     if (killed || !AOutput.contains(QLatin1StringView("Parsing [Files] section")))
+                         return;
+                     for (const int child : ChildrenOf(AProcess.processId()))
+                         ::kill(child, SIGKILL);
+                     killed = true;
+                     killedAt = timer.elapsed();
+                 });
     ASSERT_TRUE(killed);
     EXPECT_EQ(run.Status, 3) << qPrintable(run.Output + run.Errors);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("意外结束"))) << qPrintable(run.Errors);
@@ -361,27 +364,47 @@ TEST_F(RealCompileTest, FaultsAreExplainedInTheUsersWords)
         QString Says;
         qint64 WithinMsecs;
     } cases[] = {
-        {"no Wine", {}, with(QStringLiteral("PATH"), Path(QStringLiteral("empty"))),
-         QStringLiteral("未找到 Wine"), 5000},
-        {"no ISCmplr.dll", {QStringLiteral("--compiler-dir"), Path(QStringLiteral("empty"))},
-         system, QStringLiteral("中没有 ISCmplr.dll"), 5000},
-        {"corrupt DLL", {QStringLiteral("--compiler-dir"), Path(QStringLiteral("corrupt"))},
-         system, QStringLiteral("不是 Windows 程序库"), 5000},
-        {"64-bit DLL", {QStringLiteral("--compiler-dir"), Path(QStringLiteral("pe64"))}, system,
-         QStringLiteral("不是 32 位的 Windows 程序库"), 5000},
-        {"no bridge", {},
-         with(QStringLiteral("KESTRIN_ISBRIDGE"), Path(QStringLiteral("none/kestrin-isbridge.exe"))),
-         QStringLiteral("未找到编译器桥接程序"), 5000},
-        {"broken prefix", {}, with(QStringLiteral("WINEPREFIX"), Path(QStringLiteral("not-a-prefix"))),
-         QStringLiteral("Wine 环境（WINEPREFIX）已损坏"), 5000},
-        {"Wine never answers", {},
+        {"no Wine",
+         {},
+         with(QStringLiteral("PATH"), Path(QStringLiteral("empty"))),
+         QStringLiteral("未找到 Wine"),
+         5000},
+        {"no ISCmplr.dll",
+         {QStringLiteral("--compiler-dir"), Path(QStringLiteral("empty"))},
+         system,
+         QStringLiteral("中没有 ISCmplr.dll"),
+         5000},
+        {"corrupt DLL",
+         {QStringLiteral("--compiler-dir"), Path(QStringLiteral("corrupt"))},
+         system,
+         QStringLiteral("不是 Windows 程序库"),
+         5000},
+        {"64-bit DLL",
+         {QStringLiteral("--compiler-dir"), Path(QStringLiteral("pe64"))},
+         system,
+         QStringLiteral("不是 32 位的 Windows 程序库"),
+         5000},
+        {"no bridge",
+         {},
+         with(QStringLiteral("KESTRIN_ISBRIDGE"),
+              Path(QStringLiteral("none/kestrin-isbridge.exe"))),
+         QStringLiteral("未找到编译器桥接程序"),
+         5000},
+        {"broken prefix",
+         {},
+         with(QStringLiteral("WINEPREFIX"), Path(QStringLiteral("not-a-prefix"))),
+         QStringLiteral("Wine 环境（WINEPREFIX）已损坏"),
+         5000},
+        {"Wine never answers",
+         {},
          with(QStringLiteral("PATH"),
               Path(QStringLiteral("hanging")) + u':' + system.value(QStringLiteral("PATH"))),
-         QStringLiteral("没有在限定时间内启动"), 40'000},
+         QStringLiteral("没有在限定时间内启动"),
+         40'000},
     };
     for (const auto &c : cases) {
-        const TRun run = Kestrinc(c.Options + QStringList{Path(QStringLiteral("ok.iss"))},
-                                  c.Environment);
+        const TRun run =
+            Kestrinc(c.Options + QStringList{Path(QStringLiteral("ok.iss"))}, c.Environment);
         EXPECT_EQ(run.Status, 3) << c.Fault << '\n' << qPrintable(run.Output + run.Errors);
         EXPECT_TRUE(run.Errors.contains(c.Says)) << c.Fault << '\n' << qPrintable(run.Errors);
         EXPECT_LT(run.Msecs, c.WithinMsecs) << c.Fault;
@@ -394,7 +417,8 @@ TEST_F(RealCompileTest, FaultsAreExplainedInTheUsersWords)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
     batch.setProcessEnvironment(environment);
-    batch.start(QStringLiteral(KESTRIN), {Path(QStringLiteral("ok.iss")), QStringLiteral("/compile")});
+    batch.start(QStringLiteral(KESTRIN),
+                {Path(QStringLiteral("ok.iss")), QStringLiteral("/compile")});
     ASSERT_TRUE(batch.waitForFinished(60'000));
     EXPECT_EQ(batch.exitCode(), 3);
     EXPECT_TRUE(QString::fromUtf8(batch.readAllStandardError())
@@ -459,6 +483,7 @@ TEST_F(RealCompileTest, BothRoutesCompileOrSayWhy)
     QFile::remove(Path(QStringLiteral("out/route-setup.exe")));
     const TRun emulated = sandboxed(QStringLiteral("emulate"), {Path(QStringLiteral("route.iss"))});
     EXPECT_EQ(emulated.Status, 0) << qPrintable(emulated.Output + emulated.Errors);
-    EXPECT_TRUE(emulated.Output.contains(QStringLiteral("模拟运行"))) << qPrintable(emulated.Output);
+    EXPECT_TRUE(emulated.Output.contains(QStringLiteral("模拟运行")))
+        << qPrintable(emulated.Output);
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("out/route-setup.exe"))));
 }

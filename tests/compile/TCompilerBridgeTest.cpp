@@ -97,7 +97,8 @@ TEST_F(BridgeTest, ABridgeThatDiesIsReportedAndRestarted)
     int result = -1;
     const TResult died = Run(bridge, {"[Setup]"}, reports, result);
     EXPECT_FALSE(died.IsOk());
-    EXPECT_TRUE(died.ErrorText().startsWith(QStringLiteral("Inno Setup 编译器在编译过程中意外结束")));
+    EXPECT_TRUE(
+        died.ErrorText().startsWith(QStringLiteral("Inno Setup 编译器在编译过程中意外结束")));
     EXPECT_EQ(reports, QList<QString>{"Starting"});
     reports.clear();
     EXPECT_FALSE(Run(bridge, {"[Setup]"}, reports, result).IsOk());
