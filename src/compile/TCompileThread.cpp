@@ -10,7 +10,6 @@
 #include "platform/WineRegistry.h"
 #include "platform/WineRoute.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
