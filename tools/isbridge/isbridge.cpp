@@ -136,7 +136,33 @@ std::vector<std::string> Fields(const std::string &ALine)
     }
 }
 
-void Send(const std::vector<std::string> &AFields)
+// Events are gathered and written at most every FlushMsecs: a compile reports a status line
+// per entry, and a write per line costs more than the compile where Wine runs emulated.
+// Answers that the other side waits for go out at once.
+constexpr DWORD FlushMsecs = 20;
+CRITICAL_SECTION OutputLock;
+std::string Pending;
+
+void Flush()
+{
+    EnterCriticalSection(&OutputLock);
+    if (!Pending.empty()) {
+        fwrite(Pending.data(), 1, Pending.size(), stdout);
+        fflush(stdout);
+        Pending.clear();
+    }
+    LeaveCriticalSection(&OutputLock);
+}
+
+DWORD WINAPI FlushNow(LPVOID)
+{
+    for (;;) {
+        Sleep(FlushMsecs);
+        Flush();
+    }
+}
+
+void Send(const std::vector<std::string> &AFields, bool AAnswer = false)
 {
     std::string line;
     for (size_t i = 0; i < AFields.size(); ++i) {
@@ -145,8 +171,11 @@ void Send(const std::vector<std::string> &AFields)
         line += Escape(AFields[i]);
     }
     line += '\n';
-    fwrite(line.data(), 1, line.size(), stdout);
-    fflush(stdout);
+    EnterCriticalSection(&OutputLock);
+    Pending += line;
+    LeaveCriticalSection(&OutputLock);
+    if (AAnswer)
+        Flush();
 }
 
 std::string HostPath(const wchar_t *ADosPath)
@@ -304,8 +333,9 @@ int wmain(int argc, wchar_t **argv)
     // The runtime would write every LF as CR LF, and the last field of every line would end in
     // a CR the other side cannot tell from data.
     _setmode(_fileno(stdout), _O_BINARY);
+    InitializeCriticalSection(&OutputLock);
     if (argc < 2) {
-        Send({"FAIL", "usage: kestrin-isbridge ISCmplr.dll"});
+        Send({"FAIL", "usage: kestrin-isbridge ISCmplr.dll"}, true);
         return 2;
     }
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
@@ -318,19 +348,20 @@ int wmain(int argc, wchar_t **argv)
         dll = DosPath(ToUtf8(argv[1]));
     HMODULE library = LoadLibraryW(dll.c_str());
     if (!library) {
-        Send({"FAIL", "cannot load " + ToUtf8(dll.c_str()) + " (error " + std::to_string(GetLastError()) + ")"});
+        Send({"FAIL", "cannot load " + ToUtf8(dll.c_str()) + " (error " + std::to_string(GetLastError()) + ")"}, true);
         return 3;
     }
     const auto getVersion = Proc<TGetVersion>(library, "ISDllGetVersion");
     const auto compileW = Proc<TCompileW>(library, "ISDllCompileScriptW");
     if (!getVersion || !compileW) {
-        Send({"FAIL", "not a compiler library: " + ToUtf8(dll.c_str())});
+        Send({"FAIL", "not a compiler library: " + ToUtf8(dll.c_str())}, true);
         return 3;
     }
 
     InitializeCriticalSection(&Lock);
     Arrived = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     CreateThread(nullptr, 0, ReadRequests, nullptr, 0, nullptr);
+    CreateThread(nullptr, 0, FlushNow, nullptr, 0, nullptr);
 
     for (;;) {
         const std::vector<std::string> request = Fields(TakeRequest());
@@ -338,11 +369,11 @@ int wmain(int argc, wchar_t **argv)
             return 0;
         if (request[0] == "VERSION") {
             const TVersionInfo *info = getVersion();
-            Send({"VERSION", info && info->Title ? info->Title : "", info && info->Version ? info->Version : ""});
+            Send({"VERSION", info && info->Title ? info->Title : "", info && info->Version ? info->Version : ""}, true);
             continue;
         }
         if (request[0] != "COMPILE") {
-            Send({"FAIL", "unknown request " + request[0]});
+            Send({"FAIL", "unknown request " + request[0]}, true);
             continue;
         }
         std::wstring sourcePath = request.size() > 1 ? DosPath(request[1]) : std::wstring();
@@ -374,6 +405,6 @@ int wmain(int argc, wchar_t **argv)
         ScriptComplete = false;
         InterlockedExchange(&AbortRequested, 0);
         LeaveCriticalSection(&Lock);
-        Send({"RESULT", std::to_string(result)});
+        Send({"RESULT", std::to_string(result)}, true);
     }
 }
