@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+
 using namespace Kestrin;
 
 namespace {
@@ -93,7 +95,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return main.StartupDone(); }, 10000));
         QTRY_COMPARE_WITH_TIMEOUT(BridgeProcesses().size(), 1, 60000);
         const QList<qint64> started = BridgeProcesses();
-        for (int i = 0; i < 2; ++i) {
+        bool finished = false;
+        const auto compile = [&] {
+            finished = false;
             QTimer::singleShot(CompileMsecs, this, [] {
                 if (QWidget *window = QApplication::activeModalWidget())
                     window->close();
@@ -101,13 +105,26 @@ private Q_SLOTS:
             QTimer poll;
             connect(&poll, &QTimer::timeout, this, [&] {
                 auto *window = qobject_cast<TfrmCompiling *>(QApplication::activeModalWidget());
-                if (window && window->RunSetupEnabled())
+                if (window && window->RunSetupEnabled()) {
+                    finished = true;
                     window->DefaultButtonClicked();
+                }
             });
             poll.start(100);
             main.Compile(false);
+        };
+        for (int i = 0; i < 2; ++i) {
+            compile();
+            QVERIFY(finished);
             QCOMPARE(BridgeProcesses(), started);
         }
+        // A bridge that has died is started again by the next compile.
+        ::kill(pid_t(started.first()), SIGKILL);
+        QTRY_VERIFY(BridgeProcesses().isEmpty());
+        compile();
+        QVERIFY(finished);
+        QCOMPARE(BridgeProcesses().size(), 1);
+        QVERIFY(BridgeProcesses() != started);
     }
 
     void progressReachesTheEnd()
