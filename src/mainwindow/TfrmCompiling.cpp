@@ -254,6 +254,8 @@ void TfrmCompiling::HandleProgress(const QString &AMsg, int AProgress, int AMax)
 void TfrmCompiling::Finished()
 {
     FLog.AppendCompletion();
+    // The compiler's last report may stop short of its maximum; the compile is done.
+    FProgress->setValue(FProgress->maximum());
     FOtherButton->setEnabled(true);
     FOpenFolder->setEnabled(true);
     FDefaultButton->setText(CloseText);

@@ -147,7 +147,9 @@ private Q_SLOTS:
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(window.RunSetupEnabled(), CompileMsecs);
         QCOMPARE(window.Subtitle(), QStringLiteral("编译完成"));
-        QVERIFY(window.ProgressMaximum() > 0);
+        // The compiler's own reports went the whole way.
+        QVERIFY(window.Log().ProgressMax() > 0);
+        QCOMPARE(window.Log().Progress(), window.Log().ProgressMax());
         QCOMPARE(window.ProgressValue(), window.ProgressMaximum());
         QCOMPARE(main.SetupProgram, Path(QStringLiteral("out/window-setup.exe")));
         QVERIFY(QFileInfo::exists(main.SetupProgram));
