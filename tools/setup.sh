@@ -172,17 +172,13 @@ kestrin_fetch_compiler() {
     rm -rf "$tmp"
 }
 
-# Creates a Wine prefix once: no Mono or Gecko prompt, no display, a hard time limit.
-kestrin_create_prefix() {
+# Creates the Wine prefix once and starts the compiler in it, through the program itself, so
+# that the set-up fails here, loudly, when a compile could not run.
+kestrin_check_compiler() {
     local prefix=$1
-    [ -f "$prefix/system.reg" ] || [ -f "$prefix/.kestrin-ready" ] && return 0
-    echo "Creating the Wine prefix $prefix"
     mkdir -p "$(dirname "$prefix")"
-    env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX="$prefix" WINEDEBUG=-all \
-        WINEDLLOVERRIDES="mscoree,mshtml=" LANG=C.UTF-8 \
-        timeout 300 wine wineboot -i >/dev/null 2>&1 ||
-        kestrin_fail "creating the Wine prefix $prefix (wineboot failed or took over 5 minutes)"
-    touch "$prefix/.kestrin-ready"
+    WINEPREFIX="$prefix" "$KESTRIN_BUILD_DIR/src/kestrinc" --check ||
+        kestrin_fail "the compiler does not run in the Wine prefix $prefix (see above)"
 }
 
 # Everything a real compile needs, for the tests (prefix in the build tree) or for the user
@@ -190,5 +186,5 @@ kestrin_create_prefix() {
 kestrin_setup_compiler() {
     kestrin_setup_route
     kestrin_fetch_compiler
-    kestrin_create_prefix "${1:-${WINEPREFIX:-$HOME/.wine}}"
+    kestrin_check_compiler "${1:-${WINEPREFIX:-$HOME/.wine}}"
 }

@@ -2,6 +2,7 @@
 // with every log line printed as it arrives.
 //   kestrinc [--compiler-dir DIR] [--keep] SCRIPT.iss
 //   kestrinc --version          the program's version and how Wine runs the compiler here
+//   kestrinc --check            starts the compiler once (creating the Wine prefix if need be)
 // Exit status: 0 finished without error, 1 the compiler reported an error, 2 cancelled or
 // aborted by a compile action, 3 could not run (the reason on stderr).
 
@@ -40,6 +41,38 @@ int CannotRun(const QString &AReason)
     return 3;
 }
 
+// --compiler-dir, else the installed compiler the Wine registry names, else the one that
+// comes with Kestrin.
+QString ChosenCompilerDir(const QString &AOption)
+{
+    QString dir = AOption;
+    if (dir.isEmpty())
+        dir = InnoSetupDirFromRegistry();
+    if (dir.isEmpty())
+        dir = BundledCompilerDir();
+    return dir;
+}
+
+// Everything a compile needs before the script: the route, Wine, the bridge, the compiler
+// library, the prefix, and the compiler answering under Wine.
+int CheckCompiler(const QString &ACompilerDir)
+{
+    TBridgeCommand command;
+    std::optional<TWineRoute> route;
+    const TResult prepared = PrepareBridge(std::nullopt, ACompilerDir, command, route,
+                                           [](const QString &AMsg) { Print(stdout, AMsg); });
+    if (!prepared)
+        return CannotRun(prepared.ErrorText());
+    TBridgeLease lease = AcquireBridge(command);
+    QString title, version;
+    const TResult started = lease.Bridge().CachedVersion(title, version);
+    if (!started)
+        return CannotRun(started.ErrorText());
+    Print(stdout, title + u' ' + version + QStringLiteral(" (") + ACompilerDir + u')');
+    Print(stdout, route->Description());
+    return 0;
+}
+
 extern "C" void OnInterrupt(int)
 {
     RequestCompileCancel(); // an atomic store: safe in a signal handler
@@ -59,12 +92,17 @@ int main(int argc, char **argv)
         QStringLiteral("keep"),
         QStringLiteral("Keeps Wine running for 10 minutes after the compile, so that the next "
                        "compile starts at once."));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Starts the compiler once, creating the Wine prefix when it is missing, "
+                       "and says whether it runs here."));
     // For the set-up: the probe's answer alone (native, emulated VERSION, old-emulator
     // VERSION or none).
     QCommandLineOption wineRoute(QStringLiteral("wine-route"));
     wineRoute.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(versionOption);
     parser.addOption(keep);
+    parser.addOption(check);
     parser.addOption(wineRoute);
     const QCommandLineOption compilerDir(QStringLiteral("compiler-dir"),
                                          QStringLiteral("Folder of the Inno Setup compiler."),
@@ -87,6 +125,8 @@ int main(int argc, char **argv)
         Print(stdout, WineRoute().Description());
         return 0;
     }
+    if (parser.isSet(check))
+        return CheckCompiler(ChosenCompilerDir(parser.value(compilerDir)));
     if (parser.positionalArguments().size() != 1)
         return CannotRun(QStringLiteral("usage: kestrinc [--compiler-dir DIR] SCRIPT.iss"));
 
@@ -104,12 +144,7 @@ int main(int argc, char **argv)
         bridge.Program = parts.first();
         bridge.Arguments = parts.mid(1);
     } else {
-        QString dir = parser.value(compilerDir);
-        if (dir.isEmpty())
-            dir = InnoSetupDirFromRegistry();
-        if (dir.isEmpty())
-            dir = BundledCompilerDir();
-        script.SetInnoSetupDir(dir);
+        script.SetInnoSetupDir(ChosenCompilerDir(parser.value(compilerDir)));
         if (parser.isSet(keep)) {
             // A server that is already up keeps its own timeout; this one stays 10 minutes.
             QProcess server;
