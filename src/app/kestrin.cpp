@@ -14,7 +14,6 @@ int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kestrin"));
     InitIcons();
 
     const QStringList arguments = QApplication::arguments().mid(1);

@@ -24,7 +24,13 @@ TInnoIncludeFile::TInnoIncludeFile()
                                                             QsciScintillaBase::SC_MOD_DELETETEXT)))
                              return;
                          TEditorLineSync::ApplyEdit(*FSynEdit, FLines, APosition, ALinesAdded);
-                         FChanged = true;
+                     });
+    // Changed means away from the saved text: undoing back to it is no change.
+    QObject::connect(FSynEdit.get(), &QsciScintilla::modificationChanged, FSynEdit.get(),
+                     [this](bool AModified) {
+                         if (FLoading || FChanged == AModified)
+                             return;
+                         FChanged = AModified;
                          if (OnChanged)
                              OnChanged();
                      });
@@ -43,7 +49,9 @@ TResult TInnoIncludeFile::SetFilename(const QString &AFilename)
     FLines.Assign(std::move(text.Lines));
     FLoading = true;
     TEditorLineSync::LoadEditor(*FSynEdit, FLines);
+    FSynEdit->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     FLoading = false;
+    FChanged = false;
     FModifiedDate = QFileInfo(AFilename).lastModified();
     return TResult::Ok();
 }
@@ -55,6 +63,7 @@ TResult TInnoIncludeFile::Save()
     if (!written)
         return written;
     FModifiedDate = QFileInfo(FFilename).lastModified();
+    FSynEdit->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     FChanged = false;
     return TResult::Ok();
 }
@@ -97,6 +106,9 @@ int TInnoIncludeFileList::IndexOfInclude(const QString &AFile) const
 TResult TInnoIncludeFileList::SaveAll()
 {
     for (const auto &file : FItems) {
+        // An unchanged file is left as it is on disk.
+        if (!file->Changed())
+            continue;
         const TResult saved = file->Save();
         if (!saved)
             return saved;

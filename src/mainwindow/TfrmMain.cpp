@@ -371,6 +371,12 @@ void TfrmMain::Start()
         Post([this] { ShowStartupSection(); });
         return;
     }
+    // A script named on the command line that is not there is said, as for a recent script;
+    // the start then goes on as without one.
+    const QString first = FArguments.value(0).toLower();
+    if (!first.isEmpty() && first != QLatin1StringView("/compile") &&
+        first != QLatin1StringView("/compiletest"))
+        Post([this, path = FArguments[0]] { ScriptNotFound(path); });
     if (FPreferences->OpenLastProject && !FPreferences->RecentFiles.isEmpty()) {
         OpenScript(FPreferences->RecentFiles.constFirst());
         Post([this] { ShowStartupSection(); });
@@ -454,7 +460,9 @@ void TfrmMain::UpdateCaption()
 {
     const QString name =
         FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss") : FScript->Filename();
-    setWindowTitle(QStringLiteral("Kestrin ") + GetAppVersionText() + QStringLiteral(" - ") + name);
+    // "[*]" is where Qt shows the changed mark (setWindowModified).
+    setWindowTitle(QStringLiteral("Kestrin ") + GetAppVersionText() + QStringLiteral(" - ") + name +
+                   QStringLiteral("[*]"));
 }
 
 void TfrmMain::UpdateStatusBar()
@@ -462,6 +470,12 @@ void TfrmMain::UpdateStatusBar()
     FStatusPanels[1]->clear();
     if (FScript->Changed())
         FStatusPanels[1]->setText(QStringLiteral("已修改"));
+    setWindowModified(FScript->Changed());
+    for (int i = 0; i < FTabsMain->count() && i <= FIncludes->Count(); ++i) {
+        const QString caption = TabCaption(i);
+        if (FTabsMain->tabText(i) != caption)
+            FTabsMain->setTabText(i, caption);
+    }
     if (QsciScintilla *editor = ActiveSynEdit()) {
         int line = 0;
         int column = 0;
@@ -522,6 +536,11 @@ void TfrmMain::OpenRecentScript(const QString &APath)
         OpenScript(APath);
         return;
     }
+    ScriptNotFound(APath);
+}
+
+void TfrmMain::ScriptNotFound(const QString &APath)
+{
     UserDialogs().Error(this, QStringLiteral("无法加载项目...\r\n\r\n") + APath +
                                   QStringLiteral("\r\n\r\n文件未找到。"));
 }
@@ -568,6 +587,10 @@ void TfrmMain::LoadHighlighters()
     Q_UNUSED(inno);
     Q_UNUSED(pascal);
     FScriptLexer->RefreshStyles();
+    for (int i = 0; i < FIncludes->Count(); ++i) {
+        if (auto *lexer = qobject_cast<TScriptLexerAdapter *>((*FIncludes)[i]->SynEdit()->lexer()))
+            lexer->RefreshStyles();
+    }
 }
 
 void TfrmMain::Compile(bool ACloseOnComplete)

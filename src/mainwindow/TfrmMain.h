@@ -102,6 +102,9 @@ public:
 
     void UpdateActionStates();
     void UpdateCaption();
+    QString TabCaption(int AIndex) const;
+    void ScriptSaved();
+    void ScriptNotFound(const QString &APath);
     void UpdateStatusBar();
     void BuildRecentMenu();
     void ApplyAllEditorSettings();

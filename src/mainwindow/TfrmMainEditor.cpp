@@ -114,9 +114,14 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
     AEditor.setMarginType(0, QsciScintilla::NumberMargin);
     AEditor.setMarginWidth(0, QFontMetrics(font).horizontalAdvance(QStringLiteral("00000")) + 6);
     if (!ACodeEditor) {
-        if (AEditor.lexer() != FScriptLexer)
-            AEditor.setLexer(FScriptLexer);
-        FScriptLexer->SetBase(paper, font);
+        // A lexer styles the one editor it is set on: each editor has its own, over the one
+        // highlighter.
+        auto *lexer = qobject_cast<TScriptLexerAdapter *>(AEditor.lexer());
+        if (!lexer) {
+            lexer = new TScriptLexerAdapter(*FHighlighter, &AEditor);
+            AEditor.setLexer(lexer);
+        }
+        lexer->SetBase(paper, font);
     }
 }
 
@@ -154,7 +159,8 @@ bool TfrmMain::EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent)
     FInEditorKey = true;
     QCoreApplication::sendEvent(&AEditor, &AEvent);
     FInEditorKey = false;
-    FScript->SetChanged(true);
+    // The script is changed by what changes its text (the editor's change handler): a key
+    // typed into an include file, or one that changed nothing, leaves it as it is.
     if (lineBreak && modifiers == Qt::NoModifier &&
         FScript->LineInSection(CaretLine(AEditor) + 1, QStringLiteral("code"))) {
         // Inside [Code] a new line starts as indented as the one above.

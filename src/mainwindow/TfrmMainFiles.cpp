@@ -71,8 +71,10 @@ bool TfrmMain::CheckSaveChanges()
     }
     if (!FScript->Filename().isEmpty()) {
         TResult saved = FScript->Save();
-        if (saved)
+        if (saved) {
+            ScriptSaved();
             saved = FIncludes->SaveAll();
+        }
         if (!saved) {
             // Nothing may be replaced or closed when the work could not be kept.
             UserDialogs().Error(this, saved.ErrorText());
@@ -86,6 +88,8 @@ bool TfrmMain::CheckSaveChanges()
     if (file.isEmpty())
         return false;
     const TResult saved = FScript->SaveToFile(file);
+    if (saved)
+        ScriptSaved();
     if (!saved) {
         UserDialogs().Error(this, saved.ErrorText());
         return false;
@@ -100,10 +104,6 @@ void TfrmMain::OpenScript(const QString &APath)
     {
         TBusyCursor busy;
         BeginUpdating();
-        int line = 0;
-        int column = 0;
-        FSynEditInno->getCursorPosition(&line, &column);
-        const int top = FSynEditInno->firstVisibleLine();
         // The editor is filled while the entry lists are read, on the other core.
         bool filled = false;
         const TResult loaded = FScript->LoadFromFile(APath, [this, &filled] {
@@ -117,15 +117,15 @@ void TfrmMain::OpenScript(const QString &APath)
             return;
         }
         FEditorInStep = filled;
-        if (filled) {
-            FSynEditInno->setCursorPosition(line, column);
-            FSynEditInno->setFirstVisibleLine(top);
-        }
         ReloadScriptEditor();
+        // Another script: nothing of the last one's caret or scroll position applies.
+        FSynEditInno->setCursorPosition(0, 0);
+        FSynEditInno->setFirstVisibleLine(0);
         RefreshPage(FShownPage);
         FScript->SetChanged(false);
         EndUpdating();
         FSynEditInno->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+        FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
         FPreferences->AddRecentFile(APath);
         RebuildTabs(-1);
         BuildRecentMenu();
@@ -151,6 +151,7 @@ void TfrmMain::NewScript(bool AForce)
     RebuildTabs(-1);
     RefreshPage(FShownPage);
     FSynEditInno->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
     FScript->SetChanged(false);
     EndUpdating();
     FRebuildSections = true;
@@ -165,8 +166,10 @@ void TfrmMain::Save()
         return;
     }
     TResult saved = FScript->Save();
-    if (saved)
+    if (saved) {
+        ScriptSaved();
         saved = FIncludes->SaveAll();
+    }
     if (!saved)
         UserDialogs().Error(this, saved.ErrorText());
     else
@@ -189,6 +192,8 @@ void TfrmMain::SaveAs()
                           false) != TUserDialogs::TAnswer::Yes)
         return;
     const TResult saved = FScript->SaveToFile(file);
+    if (saved)
+        ScriptSaved();
     if (!saved) {
         UserDialogs().Error(this, saved.ErrorText());
         return;
@@ -205,16 +210,33 @@ void TfrmMain::RebuildTabs(int ASelectIndex)
     while (FTabsMain->count() > 0)
         FTabsMain->removeTab(0);
     const QIcon image = AppIcon("file");
-    FTabsMain->addTab(image, FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss")
-                                                           : NameOnly(FScript->Filename()));
-    for (int i = 0; i < FIncludes->Count(); ++i) {
-        FTabsMain->addTab(image, NameOnly((*FIncludes)[i]->Filename()));
-        FTabsMain->setTabToolTip(i + 1, (*FIncludes)[i]->Filename());
+    for (int i = 0; i <= FIncludes->Count(); ++i) {
+        FTabsMain->addTab(image, TabCaption(i));
+        if (i > 0)
+            FTabsMain->setTabToolTip(i, (*FIncludes)[i - 1]->Filename());
     }
     FTabsMain->setCurrentIndex(
         ASelectIndex >= 0 && ASelectIndex < FIncludes->Count() ? ASelectIndex + 1 : 0);
     TabSelected(FTabsMain->currentIndex());
     UpdateCaption();
+}
+
+QString TfrmMain::TabCaption(int AIndex) const
+{
+    // A changed file is marked as editors mark it.
+    if (AIndex == 0) {
+        const QString name = FScript->Filename().isEmpty() ? QStringLiteral("untitled.iss")
+                                                           : NameOnly(FScript->Filename());
+        return FScript->Changed() ? name + u'*' : name;
+    }
+    const TInnoIncludeFile *file = (*FIncludes)[AIndex - 1];
+    return file->Changed() ? NameOnly(file->Filename()) + u'*' : NameOnly(file->Filename());
+}
+
+void TfrmMain::ScriptSaved()
+{
+    // Undoing back to this text is then no change.
+    FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
 void TfrmMain::TabSelected(int AIndex)

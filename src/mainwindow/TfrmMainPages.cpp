@@ -238,6 +238,14 @@ QWidget *TfrmMain::CreateScriptPage()
             [this](int APosition, int AModification, const char *, int, int ALinesAdded, int, int,
                    int, int, int) { ScriptEditorModified(APosition, AModification, ALinesAdded); });
     AttachEditor(*FSynEditInno);
+    // Undoing back to the saved text is no change (Scintilla's save point). Leaving it needs
+    // no handler: the edit itself changes the document.
+    connect(FSynEditInno, &QsciScintilla::modificationChanged, this, [this](bool AModified) {
+        if (AModified || FUpdating > 0 || !FEditorInStep || !FScript->Changed())
+            return;
+        FScript->SetChanged(false);
+        UpdateActionStates();
+    });
     connect(FListInnoSections, &QListWidget::itemClicked, this, &TfrmMain::SectionListClicked);
     connect(FListInnoCodeFunctions, &QListWidget::itemClicked, this,
             &TfrmMain::FunctionListClicked);

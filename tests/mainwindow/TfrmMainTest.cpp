@@ -10,7 +10,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
@@ -88,6 +90,18 @@ private:
         QCoreApplication::processEvents();
         return window;
     }
+    // The title as the window manager shows it: Qt puts the changed mark at "[*]".
+    static QString ShownTitle(const QWidget &AWindow)
+    {
+        QString title = AWindow.windowTitle();
+        return title.replace(QStringLiteral("[*]"),
+                             AWindow.isWindowModified() ? QStringLiteral("*") : QString());
+    }
+    static int StyleAt(QsciScintilla *AEditor, int ALine, int AColumn)
+    {
+        const long position = AEditor->positionFromLineIndex(ALine, AColumn);
+        return int(AEditor->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position));
+    }
     static void Type(QsciScintilla *AEditor, const QString &AText)
     {
         AEditor->setFocus();
@@ -127,8 +141,8 @@ private Q_SLOTS:
     {
         auto window = Started({});
         QVERIFY(window);
-        QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - untitled.iss")));
-        QVERIFY(window->windowTitle().startsWith(QStringLiteral("Kestrin ")));
+        QVERIFY(ShownTitle(*window).endsWith(QStringLiteral(" - untitled.iss")));
+        QVERIFY(ShownTitle(*window).startsWith(QStringLiteral("Kestrin ")));
         QCOMPARE(window->ShownPage(), TPageTag::Script);
         QCOMPARE(window->StatusText(0), QStringLiteral("1:   1"));
         QCOMPARE(window->StatusText(1), QString());
@@ -156,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(window->Navigator()->Selected()->Info().Tag, page);
         QCOMPARE(window->SelectedScript().Script().Line(1), QStringLiteral("AppName=x"));
         QVERIFY(!window->SelectedScript().Changed());
-        QVERIFY(window->windowTitle().endsWith(Path(QStringLiteral("start.iss"))));
+        QVERIFY(ShownTitle(*window).endsWith(Path(QStringLiteral("start.iss"))));
     }
 
     void garbageSettingsGiveDefaults()
@@ -537,6 +551,113 @@ private Q_SLOTS:
         QCOMPARE(line, 29);
         QCOMPARE(column, 3);
         QCOMPARE(window->ScriptEditor()->firstVisibleLine(), 24);
+    }
+
+    // A script opened after another starts at its own top, whatever the last one showed.
+    void anOpenedScriptShowsItsTop()
+    {
+        QByteArray longText;
+        for (int i = 1; i <= 2000; ++i)
+            longText += "; line " + QByteArray::number(i) + "\r\n";
+        Write(QStringLiteral("long.iss"), longText);
+        Write(QStringLiteral("short.iss"), "[Setup]\r\nAppName=short\r\n");
+        auto window = Started({Path(QStringLiteral("long.iss"))});
+        window->GotoScriptPosition(1500, 3);
+        QVERIFY(window->ScriptEditor()->firstVisibleLine() > 1000);
+        window->OpenRecentScript(Path(QStringLiteral("short.iss")));
+        int line = -1;
+        int column = -1;
+        window->ScriptEditor()->getCursorPosition(&line, &column);
+        QCOMPARE(line, 0);
+        QCOMPARE(column, 0);
+        QCOMPARE(window->ScriptEditor()->firstVisibleLine(), 0);
+        QCOMPARE(window->StatusText(0), QStringLiteral("1:   1"));
+    }
+
+    // Every editor is coloured by a lexer of its own: an include file's editor must not take
+    // the script's.
+    void everyEditorKeepsItsColours()
+    {
+        Write(QStringLiteral("x.iss"), "[Files]\r\nSource: \"a.txt\"; DestDir: \"{app}\"\r\n");
+        Write(QStringLiteral("main.iss"), "[Setup]\r\nAppName=main\r\n#include \"x.iss\"\r\n");
+        Write(QStringLiteral("other.iss"), "[Setup]\r\nAppName=other\r\n");
+        auto window = Started({Path(QStringLiteral("main.iss"))});
+        window->OpenIncludeFile(QStringLiteral("\"x.iss\""));
+        QCOMPARE(window->Tabs()->count(), 2);
+        QsciScintilla *include = window->Includes()[0]->SynEdit();
+        window->OpenScript(Path(QStringLiteral("other.iss")));
+        QsciScintilla *script = window->ScriptEditor();
+        script->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        include->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+        // The section header and the key are styled, and not alike.
+        QVERIFY(StyleAt(script, 0, 1) != 0);
+        QVERIFY(StyleAt(script, 1, 1) != 0);
+        QVERIFY(StyleAt(script, 0, 1) != StyleAt(script, 1, 1));
+        QVERIFY(StyleAt(include, 0, 1) != 0);
+        QCOMPARE(StyleAt(include, 0, 1), StyleAt(script, 0, 1));
+    }
+
+    // Changed means different from what is on disk, shown where users look, and saving writes
+    // what changed and nothing else.
+    void changedIsTrueAndShown()
+    {
+        Write(QStringLiteral("x.iss"), "; include\r\n");
+        Write(QStringLiteral("main.iss"), "[Setup]\r\n#include \"x.iss\"\r\n");
+        auto window = Started({Path(QStringLiteral("main.iss"))});
+        QsciScintilla *editor = window->ScriptEditor();
+        QVERIFY(ShownTitle(*window).endsWith(QStringLiteral("main.iss")));
+        editor->setCursorPosition(0, 0);
+        Type(editor, QStringLiteral("; typed"));
+        QVERIFY(window->SelectedScript().Changed());
+        QCOMPARE(window->StatusText(1), QStringLiteral("已修改"));
+        QVERIFY(ShownTitle(*window).endsWith(QStringLiteral("main.iss*")));
+        QCOMPARE(window->Tabs()->tabText(0), QStringLiteral("main.iss*"));
+        while (editor->isUndoAvailable())
+            editor->undo();
+        QVERIFY(!window->SelectedScript().Changed());
+        QCOMPARE(window->StatusText(1), QString());
+        QVERIFY(ShownTitle(*window).endsWith(QStringLiteral("main.iss")));
+        QCOMPARE(window->Tabs()->tabText(0), QStringLiteral("main.iss"));
+        QVERIFY(window->CheckSaveChanges());
+        QVERIFY2(FDialogs.Questions.isEmpty(), "nothing to save, nothing asked");
+
+        // An include file saved as its tab closes: only it is written, and only once.
+        window->OpenIncludeFile(QStringLiteral("\"x.iss\""));
+        QsciScintilla *include = window->Includes()[0]->SynEdit();
+        include->setCursorPosition(1, 0);
+        Type(include, QStringLiteral("; more"));
+        QCOMPARE(window->Tabs()->tabText(1), QStringLiteral("x.iss*"));
+        QVERIFY2(!window->SelectedScript().Changed(), "typed into the include file only");
+        FDialogs.Answers = {TUserDialogs::TAnswer::Yes};
+        emit window->Tabs()->tabCloseRequested(1);
+        QTRY_COMPARE(window->Tabs()->count(), 1);
+        QVERIFY(!window->SelectedScript().Changed());
+        QFile saved(Path(QStringLiteral("x.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("; include\r\n; more\r\n"));
+        const QDateTime written = QFileInfo(Path(QStringLiteral("x.iss"))).lastModified();
+
+        // A save of the script leaves an include file that did not change as it is.
+        window->OpenIncludeFile(QStringLiteral("\"x.iss\""));
+        QThread::msleep(20);
+        Type(editor, QStringLiteral(";"));
+        window->Save();
+        QCOMPARE(QFileInfo(Path(QStringLiteral("x.iss"))).lastModified(), written);
+        QVERIFY(!window->SelectedScript().Changed());
+        editor->undo();
+        QVERIFY2(window->SelectedScript().Changed(), "the saved text had the typed character");
+    }
+
+    void aMissingScriptOnTheCommandLineIsSaid()
+    {
+        const QString missing = Path(QStringLiteral("no-such.iss"));
+        auto window = Started({missing});
+        QTRY_COMPARE(FDialogs.Messages.size(), 1);
+        QCOMPARE(FDialogs.Messages[0], QStringLiteral("无法加载项目...\r\n\r\n") + missing +
+                                           QStringLiteral("\r\n\r\n文件未找到。"));
+        QVERIFY(window->SelectedScript().Filename().isEmpty());
+        QVERIFY(ShownTitle(*window).endsWith(QStringLiteral(" - untitled.iss")));
+        QCOMPARE(ShownTitle(*window).count(QStringLiteral("Kestrin")), 1);
     }
 };
 
