@@ -103,14 +103,28 @@ inline bool IsIdentChar(char16_t c)
     return IsIdentStartChar(c) || (c >= u'0' && c <= u'9');
 }
 
-inline bool IsAlphaNumChar(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
 inline bool IsDigitChar(char16_t c)
 {
     return c >= u'0' && c <= u'9';
+}
+
+// Where the preprocessor word that starts with the "#" at AHash ends. The name takes underscores
+// as the preprocessor's identifiers do ("{#My_App}"), and a directive that opens its line may
+// have blanks between the "#" and its name ("# error"): the preprocessor reads both that way.
+inline qsizetype PreprocessorWordEnd(QStringView ALine, qsizetype AHash, bool AOpensLine)
+{
+    const qsizetype length = ALine.size();
+    qsizetype end = AHash + 1;
+    if (AOpensLine) {
+        qsizetype name = end;
+        while (name < length && (ALine[name] == u' ' || ALine[name] == u'\t'))
+            ++name;
+        if (name < length && IsIdentStartChar(ALine[name].unicode()))
+            end = name; // the blanks belong to the directive only when a name follows them
+    }
+    while (end < length && IsIdentChar(ALine[end].unicode()))
+        ++end;
+    return end;
 }
 
 // The length of the "one character" a tokenizer takes at AIndex: a surrogate pair stays whole,

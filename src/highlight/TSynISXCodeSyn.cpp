@@ -85,6 +85,9 @@ void TSynISXCodeSyn::SetLine(QStringView ALine, int ALineNumber)
 {
     FLine = ALine;
     FRun = 0;
+    FFirstNonBlank = 0;
+    while (FFirstNonBlank < ALine.size() && ALine[FFirstNonBlank].unicode() <= 32)
+        ++FFirstNonBlank;
     FPascal.StartLine(ALine, ALineNumber);
     Next();
 }
@@ -99,9 +102,7 @@ void TSynISXCodeSyn::Next()
         const char16_t c = line[FRun];
         if (c == u'#') {
             FOwnKind = tkDirective;
-            ++FRun;
-            while (FRun < length && IsAlphaNumChar(line[FRun]))
-                ++FRun;
+            FRun = PreprocessorWordEnd(FLine, FRun, FRun == FFirstNonBlank);
             return;
         }
         if (c == u'{' && FRun + 1 < length && line[FRun + 1] == u'#') {

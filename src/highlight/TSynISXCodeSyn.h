@@ -69,6 +69,7 @@ private:
     QStringView FLine;
     qsizetype FTokenPos = 0;
     qsizetype FRun = 0;
+    qsizetype FFirstNonBlank = 0; // a "#" there opens a directive line
     int FOwnKind = -1; // one of the first three kinds, or -1 while the Pascal token stands
     THighlightAttribute *FOwnAttributes[tkEventFunction + 1] = {};
     QList<THighlightAttribute *> FAttributes;

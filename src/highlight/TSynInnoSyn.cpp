@@ -202,6 +202,7 @@ void TSynInnoSyn::SetLine(QStringView ALine, int ALineNumber)
     FFirstNonBlank = 0;
     while (FFirstNonBlank < ALine.size() && ALine[FFirstNonBlank].unicode() <= 32)
         ++FFirstNonBlank;
+    FPreprocessorLine = FFirstNonBlank < ALine.size() && ALine[FFirstNonBlank] == u'#';
     Next();
 }
 
@@ -243,9 +244,7 @@ void TSynInnoSyn::Next()
         break;
     case u'#':
         FTokenKind = tkISPP;
-        ++FRun;
-        while (FRun < length && IsAlphaNumChar(line[FRun]))
-            ++FRun;
+        FRun = PreprocessorWordEnd(FLine, FRun, FRun == FFirstNonBlank);
         break;
     case u'(':
     case u')':
@@ -266,13 +265,19 @@ void TSynInnoSyn::Next()
                    !(line[FRun] == u'*' && FRun + 1 < length && line[FRun + 1] == u'/'))
                 ++FRun;
             FRun = qMin(FRun + 2, length);
+        } else if (FRun + 1 < length && line[FRun + 1] == u'/' &&
+                   (FPreprocessorLine || FFirstNonBlank >= FRun)) {
+            // The preprocessor drops "//" to the end of its own lines, and a line that starts
+            // with it; elsewhere it is text, as in "Filename: http://host".
+            FTokenKind = tkComment;
+            FRun = length;
         } else {
             FTokenKind = tkSymbol;
             ++FRun;
         }
         break;
     case u';':
-        if (line[0] == u'#' || FFirstNonBlank >= FRun) {
+        if (FPreprocessorLine || FFirstNonBlank >= FRun) {
             FTokenKind = tkComment;
             FRun = length;
         } else {
@@ -281,9 +286,24 @@ void TSynInnoSyn::Next()
         }
         break;
     case u'=':
+        if (FPreprocessorLine) {
+            // An operator of the expression ("#if Ver == 1"), not the start of a value.
+            FTokenKind = tkSymbol;
+            ++FRun;
+            break;
+        }
+        // The value is text up to a constant; "{{" is a literal brace ("AppId={{GUID}"), no
+        // constant, so the value goes on over it.
         FTokenKind = tkString;
         ++FRun;
-        while (FRun < length && line[FRun] != u'{') {
+        while (FRun < length) {
+            if (line[FRun] == u'{') {
+                if (FRun + 1 < length && line[FRun + 1] == u'{') {
+                    FRun += 2;
+                    continue;
+                }
+                break;
+            }
             if (line[FRun++] == u';')
                 break;
         }
@@ -330,6 +350,10 @@ void TSynInnoSyn::ScanIdentifier()
     ++FRun;
     while (FRun < length && IsIdentChar(line[FRun]))
         ++FRun;
+    if (FPreprocessorLine) {
+        FTokenKind = tkIdentifier; // "#define AppId": a variable, not the [Setup] directive
+        return;
+    }
     const int kind = Keywords().Find(FLine.sliced(FTokenPos, FRun - FTokenPos), int(tkIdentifier));
     if (kind == tkKeyOrParameter) {
         qsizetype next = FRun;

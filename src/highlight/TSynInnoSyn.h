@@ -81,6 +81,9 @@ private:
     qsizetype FRun = 0;
     // Where the first character above a blank stands: a semicolon after it is no comment.
     qsizetype FFirstNonBlank = 0;
+    // A line the preprocessor takes for itself ("#" after any blanks): its words are the
+    // preprocessor's, never [Setup] directives or entry parameters, and it has its own comments.
+    bool FPreprocessorLine = false;
     TtkTokenKind FTokenKind = tkNull;
     THighlightAttribute *FKindAttributes[tkCompilerDirective + 1] = {};
     QList<THighlightAttribute *> FAttributes;

@@ -154,8 +154,7 @@ TEST(TSynInnoSyn, TokensOfScriptLines)
                                                       {I::tkString, u"\"bar\""},
                                                       {I::tkSpace, u" "},
                                                       {I::tkComment, u"; the rest"}})},
-        {u"#if_x2;",
-         Expected({{I::tkISPP, u"#if"}, {I::tkIdentifier, u"_x2"}, {I::tkComment, u";"}})},
+        {u"#if_x2;", Expected({{I::tkISPP, u"#if_x2"}, {I::tkComment, u";"}})},
         // Braces: constants, escaped braces, inline preprocessor constants, directives.
         {u"DestDir: {app}\\sub", Expected({{I::tkKey, u"DestDir"},
                                            {I::tkSymbol, u":"},
@@ -257,6 +256,84 @@ TEST(TSynInnoSyn, TokensOfScriptLines)
     CheckCases<TSynInnoSyn>(cases, InnoKindNames);
 }
 
+// Preprocessor lines follow the preprocessor's reading, not that of [Setup] and entry lines; a
+// doubled brace in a value is text.
+TEST(TSynInnoSyn, PreprocessorLinesAndLiteralBraces)
+{
+    const std::vector<TLineCase> cases = {
+        {u"#if Ver >= 0x05 // 6 or later", Expected({{I::tkISPP, u"#if"},
+                                                     {I::tkSpace, u" "},
+                                                     {I::tkIdentifier, u"Ver"},
+                                                     {I::tkSpace, u" "},
+                                                     {I::tkUnknown, u">"},
+                                                     {I::tkSymbol, u"="},
+                                                     {I::tkSpace, u" "},
+                                                     {I::tkNumber, u"0"},
+                                                     {I::tkIdentifier, u"x05"},
+                                                     {I::tkSpace, u" "},
+                                                     {I::tkComment, u"// 6 or later"}})},
+        {u"  // 1.5 only", Expected({{I::tkSpace, u"  "}, {I::tkComment, u"// 1.5 only"}})},
+        {u"  #define AppId \"x\" ; 2", Expected({{I::tkSpace, u"  "},
+                                                 {I::tkISPP, u"#define"},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkIdentifier, u"AppId"},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkString, u"\"x\""},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkComment, u"; 2"}})},
+        {u"# error Too old", Expected({{I::tkISPP, u"# error"},
+                                       {I::tkSpace, u" "},
+                                       {I::tkIdentifier, u"Too"},
+                                       {I::tkSpace, u" "},
+                                       {I::tkIdentifier, u"old"}})},
+        {u"#\t", Expected({{I::tkISPP, u"#"}, {I::tkSpace, u"\t"}})},
+        {u"#endif", Expected({{I::tkISPP, u"#endif"}})},
+        {u"AppName={#KEYX_APPNAME}", Expected({{I::tkKey, u"AppName"},
+                                               {I::tkString, u"="},
+                                               {I::tkConstant, u"{"},
+                                               {I::tkISPP, u"#KEYX_APPNAME"},
+                                               {I::tkConstant, u"}"}})},
+        {u"AppID={{E05D1234-4856-4F1A-9D31-6C5B1B4D3C2A}",
+         Expected(
+             {{I::tkKey, u"AppID"}, {I::tkString, u"={{E05D1234-4856-4F1A-9D31-6C5B1B4D3C2A}"}})},
+        {u"AppName={{x} {app}",
+         Expected({{I::tkKey, u"AppName"}, {I::tkString, u"={{x} "}, {I::tkConstant, u"{app}"}})},
+        // "//" inside an entry or a value is text.
+        {u"Filename: http://h/1 // 2", Expected({{I::tkKey, u"Filename"},
+                                                 {I::tkSymbol, u":"},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkIdentifier, u"http"},
+                                                 {I::tkSymbol, u":"},
+                                                 {I::tkSymbol, u"/"},
+                                                 {I::tkSymbol, u"/"},
+                                                 {I::tkIdentifier, u"h"},
+                                                 {I::tkSymbol, u"/"},
+                                                 {I::tkNumber, u"1"},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkSymbol, u"/"},
+                                                 {I::tkSymbol, u"/"},
+                                                 {I::tkSpace, u" "},
+                                                 {I::tkNumber, u"2"}})},
+        {u"AppSupportURL=http://h/1",
+         Expected({{I::tkKey, u"AppSupportURL"}, {I::tkString, u"=http://h/1"}})},
+    };
+    CheckCases<TSynInnoSyn>(cases, InnoKindNames);
+
+    // The same lines as one script, an #if block, through the script editor's highlighter.
+    QString text;
+    for (const TLineCase &c : cases)
+        text += QString::fromUtf16(c.Line) + u"\r\n";
+    const QList<QStringView> lines = TScriptHighlighter::SplitLines(text);
+    ASSERT_EQ(lines.size(), qsizetype(cases.size()));
+    TScriptHighlighter highlighter;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        highlighter.SetLine(lines[i], int(i), false);
+        EXPECT_EQ(Describe(InnoKindNames, ReadTokens(highlighter, lines[i])),
+                  Describe(InnoKindNames, cases[size_t(i)].Tokens))
+            << i;
+    }
+}
+
 TEST(TSynISXCodeSyn, TokensOfCodeLines)
 {
     const std::vector<TLineCase> cases = {
@@ -299,6 +376,17 @@ TEST(TSynISXCodeSyn, TokensOfCodeLines)
                                                            {C::tkConstant, u"{#Name}"},
                                                            {Pas(P::ptSymbol), u";"}})},
         {u"{#open", Expected({{C::tkConstant, u"{#open"}})},
+        {u"  # error x // 1", Expected({{Pas(P::ptSpace), u"  "},
+                                        {C::tkDirective, u"# error"},
+                                        {Pas(P::ptSpace), u" "},
+                                        {Pas(P::ptIdentifier), u"x"},
+                                        {Pas(P::ptSpace), u" "},
+                                        {Pas(P::ptComment), u"// 1"}})},
+        {u"#define KEYX_APP {#KEYX_A}", Expected({{C::tkDirective, u"#define"},
+                                                  {Pas(P::ptSpace), u" "},
+                                                  {Pas(P::ptIdentifier), u"KEYX_APP"},
+                                                  {Pas(P::ptSpace), u" "},
+                                                  {C::tkConstant, u"{#KEYX_A}"}})},
         // Comments and compiler directives, closed and left open.
         {u"{ a } (* b *) // c", Expected({{Pas(P::ptComment), u"{ a }"},
                                           {Pas(P::ptSpace), u" "},
