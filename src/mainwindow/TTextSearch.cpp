@@ -191,6 +191,7 @@ TFound ReplaceAll(QsciScintilla &AEditor, TTargetSearch &ASearch, const TScope &
             break;
         from = after;
     }
+    SearchState().Replaced = int(matches.size());
     if (matches.empty())
         return TFound::None;
 
@@ -303,11 +304,12 @@ bool DoSearch(QsciScintilla &AEditor, bool AReplace, bool ABackwards, bool AFrom
         // The caret is at one end of the selection: searching from it would leave nothing.
         scope = {selectionStart, selectionEnd, true};
     } else if (AFromCaret) {
-        // From the far side of the selection, so that a match just found (selected) is passed.
+        // Find goes on from the far side of the selection, so that a match just found
+        // (selected) is passed; Replace takes that match in, as the user sees it selected.
         if (ABackwards)
-            scope.End = selectionStart;
+            scope.End = AReplace ? selectionEnd : selectionStart;
         else
-            scope.Start = selectionEnd;
+            scope.Start = AReplace ? selectionStart : selectionEnd;
     }
 
     int flags = state.CaseSensitive ? Sci::SCFIND_MATCHCASE : 0;
@@ -322,6 +324,7 @@ bool DoSearch(QsciScintilla &AEditor, bool AReplace, bool ABackwards, bool AFrom
     }
 
     TFound result = TFound::None;
+    SearchState().Replaced = 0;
     if (!pattern.isEmpty()) {
         Send(AEditor, Sci::SCI_SETSEARCHFLAGS, flags);
         TTargetSearch search(AEditor, pattern);
@@ -340,7 +343,7 @@ bool DoSearch(QsciScintilla &AEditor, bool AReplace, bool ABackwards, bool AFrom
     return true;
 }
 
-void FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool &AFromCaret)
+bool FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool &AFromCaret)
 {
     TSearchState &state = SearchState();
     std::unique_ptr<TTextSearchDialog> dialog;
@@ -367,7 +370,7 @@ void FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool
     // The regular-expression box always opens unchecked; the state keeps the last choice.
 
     if (dialog->exec() != QDialog::Accepted)
-        return;
+        return false;
 
     state.Backwards = dialog->SearchBackwards();
     state.CaseSensitive = dialog->SearchCaseSensitive();
@@ -384,10 +387,11 @@ void FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool
     dialog.reset();
 
     AFromCaret = state.FromCaret;
-    if (!state.SearchText.isEmpty()) {
-        DoSearch(AEditor, AReplace, state.Backwards, AFromCaret);
-        AFromCaret = true;
-    }
+    if (state.SearchText.isEmpty())
+        return false;
+    DoSearch(AEditor, AReplace, state.Backwards, AFromCaret);
+    AFromCaret = true;
+    return true;
 }
 
 } // namespace Kestrin

@@ -22,6 +22,8 @@ struct TSearchState
     QString SearchText;
     QString SearchHistory;
     QString ReplaceText;
+    // How many matches the last Replace replaced.
+    int Replaced = 0;
     QString ReplaceHistory;
 };
 
@@ -33,7 +35,8 @@ TSearchState &SearchState();
 // dialog is closed and the search is done; after Cancel nothing has changed. AFromCaret is the
 // main window's "next search starts at the caret" flag: set from the dialog, and true after a
 // search so that Find next continues from there.
-void FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool &AFromCaret);
+// Answers whether a search ran (the dialog was answered with a text to search for).
+bool FindOrReplace(QWidget *AParent, QsciScintilla &AEditor, bool AReplace, bool &AFromCaret);
 
 // One search with the search state's texts and options; Find next is (AEditor, false, false,
 // FSearchFromCaret).

@@ -45,6 +45,8 @@ namespace {
 // Font sizes the Ctrl+wheel zoom keeps to.
 constexpr int MinZoomFontSize = 6;
 constexpr int MaxZoomFontSize = 20;
+// What Ctrl+0 goes back to: the preferences' own default.
+constexpr int DefaultZoomFontSize = 9;
 
 } // namespace
 
@@ -244,6 +246,18 @@ void TfrmMain::CreateActions()
                 CommentUncomment(*editor);
         });
 
+    // The editors' zoom is the font size of the preferences, as Ctrl+wheel changes it.
+    add("actZoomIn", QStringLiteral("放大"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_Equal),
+        [this] { Zoom(1); })
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal),
+                        QKeySequence(Qt::CTRL | Qt::Key_Plus),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Equal),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus)});
+    add("actZoomOut", QStringLiteral("缩小"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_Minus),
+        [this] { Zoom(-1); });
+    add("actZoomReset", QStringLiteral("重置缩放"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_0),
+        [this] { Zoom(0); });
+
     add("actScriptFind", QStringLiteral("查找"), "find", QKeySequence(Qt::CTRL | Qt::Key_F),
         [this] {
             if (QsciScintilla *editor = ActiveSynEdit())
@@ -251,8 +265,10 @@ void TfrmMain::CreateActions()
         });
     add("actScriptReplace", QStringLiteral("替换"), "replace", QKeySequence(Qt::CTRL | Qt::Key_H),
         [this] {
-            if (QsciScintilla *editor = ActiveSynEdit())
-                FindOrReplace(this, *editor, true, FSearchFromCaret);
+            QsciScintilla *editor = ActiveSynEdit();
+            if (editor && FindOrReplace(this, *editor, true, FSearchFromCaret))
+                statusBar()->showMessage(QStringLiteral("已替换 %1 处").arg(SearchState().Replaced),
+                                         10'000);
         });
     add("actScriptFindNext", QStringLiteral("查找下一个"), "find-next", QKeySequence(Qt::Key_F3),
         [this] {
@@ -290,6 +306,18 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("actCloseCurrent")));
     file->addSeparator();
     file->addAction(Action(QStringLiteral("actExit")));
+
+    // Where a user looks for the editing commands and their keys.
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    for (const char *name :
+         {"actScriptUndo", "actScriptRedo", "", "actCut", "actCopy", "actPaste", "actSelectAll", "",
+          "actScriptFind", "actScriptReplace", "actScriptFindNext", "actGotoLine", "", "actZoomIn",
+          "actZoomOut", "actZoomReset"}) {
+        if (*name)
+            edit->addAction(Action(QLatin1StringView(name)));
+        else
+            edit->addSeparator();
+    }
 
     QMenu *section = menuBar()->addMenu(QStringLiteral("区段(&S)"));
     for (const TPageInfo &page : NavigatorPages()) {
@@ -556,19 +584,21 @@ bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
         // The wheel reaches the editor's viewport, a child of the editor.
         const bool ours = OwnEditor(AObject) || (AObject && OwnEditor(AObject->parent()));
         if (ours && (wheel->modifiers() & Qt::ControlModifier)) {
-            int size = FPreferences->FontSize;
-            if (wheel->angleDelta().y() > 0)
-                size = std::min(size + 1, MaxZoomFontSize);
-            else
-                size = std::max(size - 1, MinZoomFontSize);
-            FPreferences->FontSize = size;
-            const TResult saved = FPreferences->SavePreferences(SettingsFile());
-            Q_UNUSED(saved); // zooming goes on; the next save reports a broken settings.ini
-            ApplyAllEditorSettings();
+            Zoom(wheel->angleDelta().y() > 0 ? 1 : -1);
             return true;
         }
     }
     return QMainWindow::eventFilter(AObject, AEvent);
+}
+
+void TfrmMain::Zoom(int AStep)
+{
+    FPreferences->FontSize =
+        AStep == 0 ? DefaultZoomFontSize
+                   : std::clamp(FPreferences->FontSize + AStep, MinZoomFontSize, MaxZoomFontSize);
+    const TResult saved = FPreferences->SavePreferences(SettingsFile());
+    Q_UNUSED(saved); // zooming goes on; the next save reports a broken settings.ini
+    ApplyAllEditorSettings();
 }
 
 void TfrmMain::ApplyAllEditorSettings()

@@ -108,6 +108,8 @@ public:
     void UpdateStatusBar();
     void BuildRecentMenu();
     void ApplyAllEditorSettings();
+    // The editors' font size one step up (1) or down (-1), or back to the default (0).
+    void Zoom(int AStep);
     void LoadHighlighters();
     void ReloadScriptEditor();
     // Puts the document's text, without leading and trailing blank space, into the script

@@ -13,6 +13,8 @@
 #include "platform/StringUtils.h"
 #include "platform/TextFile.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -113,6 +115,14 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
     AEditor.setMarginsFont(font);
     AEditor.setMarginType(0, QsciScintilla::NumberMargin);
     AEditor.setMarginWidth(0, QFontMetrics(font).horizontalAdvance(QStringLiteral("00000")) + 6);
+    // The editor's own magnification would go its own way: Ctrl+plus and Ctrl+minus zoom
+    // through the window's commands, which change the font size every editor shares.
+    for (const QsciCommand::Command zoom : {QsciCommand::ZoomIn, QsciCommand::ZoomOut}) {
+        if (QsciCommand *command = AEditor.standardCommands()->find(zoom)) {
+            command->setKey(0);
+            command->setAlternateKey(0);
+        }
+    }
     if (!ACodeEditor) {
         // A lexer styles the one editor it is set on: each editor has its own, over the one
         // highlighter.
@@ -146,6 +156,18 @@ bool TfrmMain::EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent)
         const long textEnd = start + long(TrimRight(text).toUtf8().size());
         const long caret = AEditor.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
         AEditor.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, caret == textEnd ? end : textEnd);
+        return true;
+    }
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier) &&
+        !AEvent.text().isEmpty() && AEvent.text()[0].isPrint()) {
+        // A Ctrl key that no command of ours took: the editor may have a command for it,
+        // but it must not type the key's character (AltGr, Ctrl+Alt, still types).
+        QKeyEvent bare(AEvent.type(), key, AEvent.modifiers(), AEvent.nativeScanCode(),
+                       AEvent.nativeVirtualKey(), AEvent.nativeModifiers(), QString(),
+                       AEvent.isAutoRepeat(), ushort(AEvent.count()));
+        FInEditorKey = true;
+        QCoreApplication::sendEvent(&AEditor, &bare);
+        FInEditorKey = false;
         return true;
     }
     const bool lineBreak = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -144,6 +144,27 @@ private slots:
         QCOMPARE(editor.selectedText(), QString());
     }
 
+    // From the caret, Replace takes in the match that Find has just selected, and counts what
+    // it replaced.
+    void replaceFromTheCaretTakesTheSelectedMatch()
+    {
+        QsciScintilla &editor = Editor(QStringLiteral("x foo foo foo"));
+        Select(editor, 2, 5); // the first "foo", as Find leaves it
+        AnswerDialog(true, [](TTextSearchDialog &ADialog) {
+            ADialog.SetSearchText(QStringLiteral("foo"));
+            ADialog.SetSearchFromCursor(true);
+            ADialog.SetSearchBackwards(false);
+            static_cast<TTextReplaceDialog &>(ADialog).SetReplaceText(QStringLiteral("bar"));
+        });
+        bool fromCaret = false;
+        QVERIFY(FindOrReplace(nullptr, editor, true, fromCaret));
+        QCOMPARE(editor.text(), QStringLiteral("x bar bar bar"));
+        QCOMPARE(SearchState().Replaced, 3);
+
+        AnswerDialog(false, [](TTextSearchDialog &) {});
+        QVERIFY2(!FindOrReplace(nullptr, editor, true, fromCaret), "cancelled: nothing ran");
+    }
+
     void backwardsThenFindNextGoesForward()
     {
         QsciScintilla &editor = Editor(QStringLiteral("foo 1 foo 2 foo 3 foo"));

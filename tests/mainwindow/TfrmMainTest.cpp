@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -658,6 +659,53 @@ private Q_SLOTS:
         QVERIFY(window->SelectedScript().Filename().isEmpty());
         QVERIFY(ShownTitle(*window).endsWith(QStringLiteral(" - untitled.iss")));
         QCOMPARE(ShownTitle(*window).count(QStringLiteral("Kestrin")), 1);
+    }
+
+    // A Ctrl key types nothing: a command of ours runs (Ctrl+0 resets the zoom), or nothing does.
+    void ctrlKeysTypeNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("Ctrl+0 resets the zoom") << int(Qt::Key_0) << int(Qt::ControlModifier) << 9;
+        QTest::newRow("Ctrl+1") << int(Qt::Key_1) << int(Qt::ControlModifier) << 11;
+        QTest::newRow("Ctrl+9") << int(Qt::Key_9) << int(Qt::ControlModifier) << 11;
+        QTest::newRow("Ctrl+Shift+= zooms in")
+            << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::ShiftModifier) << 12;
+        QTest::newRow("Ctrl+- zooms out") << int(Qt::Key_Minus) << int(Qt::ControlModifier) << 10;
+    }
+    void ctrlKeysTypeNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, fontSize);
+        auto window = Started({});
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->Zoom(0);
+        window->Zoom(1);
+        window->Zoom(1);
+        QsciScintilla *editor = window->ScriptEditor();
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(editor->text(), QString());
+        QVERIFY(!window->SelectedScript().Changed());
+        QCOMPARE(window->Preferences().FontSize, fontSize);
+    }
+
+    void editMenuHoldsTheSearchCommands()
+    {
+        auto window = Started({});
+        QMenu *edit = nullptr;
+        for (QAction *menu : window->menuBar()->actions()) {
+            if (menu->text() == QStringLiteral("编辑(&E)"))
+                edit = menu->menu();
+        }
+        QVERIFY(edit);
+        for (const char *name : {"actScriptFind", "actScriptReplace", "actScriptFindNext"}) {
+            QAction *action = window->Action(QLatin1StringView(name));
+            QVERIFY(edit->actions().contains(action));
+            QVERIFY(!action->shortcut().isEmpty());
+        }
     }
 };
 
