@@ -120,17 +120,28 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
             return ini;
         }();
         const QString key = QStringLiteral("frmMain");
-        const int navigator = forms.ReadInteger(key, QStringLiteral("NavigatorWidth"), 0);
-        const int side = forms.ReadInteger(key, QStringLiteral("SidePanelWidth"), 0);
-        const int sections = forms.ReadInteger(key, QStringLiteral("SectionListHeight"), 0);
-        // Sizes beyond any screen are ignored rather than pushing the editor out of sight.
-        if (navigator > 0 && navigator < 2000)
-            FMainSplitter->setSizes({navigator, width() - navigator});
-        if (side > 0 && side < 2000)
-            FScriptSplitter->setSizes({side, width() - side});
-        if (sections > 0 && sections < 4000)
-            FSideSplitter->setSizes({sections, height() - sections});
+        FSavedSplits = {forms.ReadInteger(key, QStringLiteral("NavigatorWidth"), 0),
+                        forms.ReadInteger(key, QStringLiteral("SidePanelWidth"), 0),
+                        forms.ReadInteger(key, QStringLiteral("SectionListHeight"), 0)};
     }
+}
+
+void TfrmMain::RestoreSplits()
+{
+    // A splitter shares out what it is given in proportion to its own size: the saved first
+    // parts hold exactly only once the splitters have their real sizes.
+    const auto restore = [](QSplitter *ASplitter, int AFirst, int ALimit) {
+        // Sizes beyond any screen are ignored rather than pushing the editor out of sight.
+        if (AFirst <= 0 || AFirst >= ALimit)
+            return;
+        const int total = ASplitter->orientation() == Qt::Horizontal ? ASplitter->width()
+                                                                     : ASplitter->height();
+        ASplitter->setSizes({AFirst, std::max(total - AFirst - ASplitter->handleWidth(), 1)});
+    };
+    restore(FMainSplitter, FSavedSplits[0], 2000);
+    restore(FScriptSplitter, FSavedSplits[1], 2000);
+    restore(FSideSplitter, FSavedSplits[2], 4000);
+    FSavedSplits = {};
 }
 
 TfrmMain::~TfrmMain()
@@ -369,6 +380,8 @@ void TfrmMain::showEvent(QShowEvent *AEvent)
         return;
     FShown = true;
     UpdateCaption();
+    // Laid out by the time the posted call runs.
+    Post([this] { RestoreSplits(); });
     // Posted: the start-up may open modal windows, which must not run inside the show.
     Post([this] { Start(); });
 }

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -138,6 +139,7 @@ protected:
 
 private:
     void CreateActions();
+    void RestoreSplits();
     void CreateMenus();
     void CreatePages();
     QWidget *CreateTitleBar(const TPageInfo &AInfo);
@@ -189,6 +191,9 @@ private:
     // The script editor holds exactly the document's lines: set when one was filled from the
     // other, cleared by any change of the lines the editor did not make.
     bool FEditorInStep = false;
+    // The navigator width, side panel width and section list height of forms.ini, applied
+    // once the window is laid out.
+    std::array<int, 3> FSavedSplits{};
     std::optional<TBridgeCommand> FBridgeCommand;
 
     TNavigator *FNavigator = nullptr;

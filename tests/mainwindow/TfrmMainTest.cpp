@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QListWidget>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -705,6 +707,24 @@ private Q_SLOTS:
             QAction *action = window->Action(QLatin1StringView(name));
             QVERIFY(edit->actions().contains(action));
             QVERIFY(!action->shortcut().isEmpty());
+        }
+    }
+
+    // What the user left is what the next start shows, however often it starts.
+    void splittersComeBackAsTheyWereLeft()
+    {
+        int height = 157;
+        for (int start = 0; start < 3; ++start) {
+            auto window = Started({});
+            QTRY_VERIFY(window->SectionList()->height() > 0);
+            auto *sides = qobject_cast<QSplitter *>(window->SectionList()->parentWidget());
+            QVERIFY(sides);
+            if (start == 0)
+                sides->setSizes({height, sides->height() - height});
+            else
+                QTRY_COMPARE(sides->sizes().value(0), height);
+            height = sides->sizes().value(0);
+            window->close();
         }
     }
 };
