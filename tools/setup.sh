@@ -11,7 +11,7 @@ KESTRIN_PACKAGES=(
     g++ cmake ninja-build pkg-config file
     qt6-base-dev libsodium-dev libqscintilla2-qt6-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
-    libqt6svg6
+    libqt6svg6 qt6-translations-l10n
     g++-mingw-w64-i686
 )
 # The compiler is 32-bit Windows code: Wine with its 32-bit half.

@@ -5,6 +5,7 @@
 
 #include "mainwindow/Icons.h"
 #include "mainwindow/TfrmMain.h"
+#include "mainwindow/Translations.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrin"));
     InitIcons();
+    InstallQtTranslations();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     TfrmMain window(arguments);

@@ -5,6 +5,7 @@
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TUserDialogs.h"
+#include "mainwindow/Translations.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"
 
@@ -13,11 +14,13 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
-#include <QListWidget>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -726,6 +729,17 @@ private Q_SLOTS:
             height = sides->sizes().value(0);
             window->close();
         }
+    }
+
+    // Qt's own buttons speak the interface's language.
+    void qtsOwnTextsAreChinese()
+    {
+        InstallQtTranslations();
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Kestrin"), QStringLiteral("?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));
+        QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     }
 };
 
