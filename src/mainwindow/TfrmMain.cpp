@@ -12,6 +12,7 @@
 #include "mainwindow/TfrmCompiling.h"
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -78,8 +79,11 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     FStatusPanels[1]->setAlignment(Qt::AlignCenter);
     FStatusPanels[2] = new QLabel(this);
     FStatusPanels[2]->setFixedWidth(50);
-    for (QLabel *panel : FStatusPanels)
-        statusBar()->addWidget(panel);
+    for (int i = 0; i < 3; ++i)
+        statusBar()->addWidget(FStatusPanels[i]);
+    // The script's encoding, at the right as editors show it.
+    FStatusPanels[3] = new QLabel(this);
+    statusBar()->addPermanentWidget(FStatusPanels[3]);
     EndUpdating();
 
     FTimer = new QTimer(this);
@@ -134,8 +138,8 @@ void TfrmMain::RestoreSplits()
         // Sizes beyond any screen are ignored rather than pushing the editor out of sight.
         if (AFirst <= 0 || AFirst >= ALimit)
             return;
-        const int total = ASplitter->orientation() == Qt::Horizontal ? ASplitter->width()
-                                                                     : ASplitter->height();
+        const int total =
+            ASplitter->orientation() == Qt::Horizontal ? ASplitter->width() : ASplitter->height();
         ASplitter->setSizes({AFirst, std::max(total - AFirst - ASplitter->handleWidth(), 1)});
     };
     restore(FMainSplitter, FSavedSplits[0], 2000);
@@ -310,6 +314,10 @@ void TfrmMain::CreateMenus()
     file->addAction(Action(QStringLiteral("actNewProject")));
     file->addAction(Action(QStringLiteral("actOpen")));
     FRecentMenu = file->addMenu(QStringLiteral("最近的方案(&R)..."));
+    QMenu *reopen = file->addMenu(QStringLiteral("以其他编码重新打开"));
+    for (const QString &codec : TCodePage::Choices())
+        connect(reopen->addAction(codec), &QAction::triggered, this,
+                [this, codec] { ReopenWithCodePage(codec); });
     file->addSeparator();
     file->addAction(Action(QStringLiteral("actSave")));
     file->addAction(Action(QStringLiteral("actSaveAs")));
@@ -512,6 +520,7 @@ void TfrmMain::UpdateStatusBar()
     if (FScript->Changed())
         FStatusPanels[1]->setText(QStringLiteral("已修改"));
     setWindowModified(FScript->Changed());
+    FStatusPanels[3]->setText(EncodingText());
     for (int i = 0; i < FTabsMain->count() && i <= FIncludes->Count(); ++i) {
         const QString caption = TabCaption(i);
         if (FTabsMain->tabText(i) != caption)

@@ -29,6 +29,7 @@ class QsciScintilla;
 
 namespace Kestrin {
 
+class TCodePage;
 class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
@@ -83,6 +84,11 @@ public:
     // Files and include files.
     bool CheckSaveChanges();
     void OpenScript(const QString &APath);
+    // Reads the script again in another code page (a codec name of TCodePage::Choices),
+    // after the save question; saving then keeps that code page.
+    void ReopenWithCodePage(const QString &ACodec);
+    // How the script's file is encoded, as the status bar shows it.
+    QString EncodingText() const;
     void NewScript(bool AForce);
     void OpenIncludeFile(const QString &APath);
     void OpenRecentScript(const QString &APath);
@@ -139,6 +145,7 @@ protected:
 
 private:
     void CreateActions();
+    void OpenScript(const QString &APath, const TCodePage *ACodePage);
     void RestoreSplits();
     void CreateMenus();
     void CreatePages();
@@ -214,7 +221,8 @@ private:
     QListWidget *FListInnoCodeFunctions = nullptr;
     QToolButton *FIncludesButton = nullptr;
     QTimer *FTimer = nullptr;
-    QLabel *FStatusPanels[3] = {};
+    // Position, changed mark, an empty one, and the script's encoding.
+    QLabel *FStatusPanels[4] = {};
 
     QMenu *FRecentMenu = nullptr;
     QMenu *FIncludeMenu = nullptr;

@@ -10,7 +10,9 @@
 #include "mainwindow/TUserDialogs.h"
 #include "model/TInnoScript.h"
 #include "model/TfrmPasScript.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "platform/TextFile.h"
 #include "platform/WinePaths.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -99,8 +101,42 @@ bool TfrmMain::CheckSaveChanges()
 
 void TfrmMain::OpenScript(const QString &APath)
 {
+    OpenScript(APath, nullptr);
+}
+
+void TfrmMain::ReopenWithCodePage(const QString &ACodec)
+{
+    const TCodePage *page = TCodePage::Named(ACodec);
+    if (!page || FScript->Filename().isEmpty() || !QFileInfo(FScript->Filename()).isFile() ||
+        !CheckSaveChanges())
+        return;
+    OpenScript(FScript->Filename(), page);
+}
+
+QString TfrmMain::EncodingText() const
+{
+    switch (FScript->Encoding()) {
+    case TTextEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case TTextEncoding::Utf8Bom:
+        return QStringLiteral("UTF-8 BOM");
+    case TTextEncoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case TTextEncoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case TTextEncoding::Ansi:
+        break;
+    }
+    return FScript->CodePage().Name();
+}
+
+void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
+{
     if (!QFileInfo(APath).isFile())
         return;
+    // Each script is read by the default rule unless the user has named its code page.
+    FScript->SetCodePage(ACodePage ? *ACodePage : TCodePage::System());
+    FScript->SetCodePageChosen(ACodePage != nullptr);
     {
         TBusyCursor busy;
         BeginUpdating();

@@ -5,8 +5,10 @@
 #include "model/TfrmPasScript.h"
 #include "platform/CodePage.h"
 #include "platform/StringUtils.h"
+#include "platform/TextFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <thread>
@@ -76,14 +78,26 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
 TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside)
 {
     TDecodedText text;
-    TResult read = ReadTextFile(AFileName, *FCodePage, text);
+    const auto readFile = [&] {
+        if (!FCodePageChosen)
+            return ReadTextFile(AFileName, *FCodePage, text);
+        QFile file(AFileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return TResult::Fail(file.errorString());
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return TResult::Fail(file.errorString());
+        text = DecodeTextAs(bytes, *FCodePage);
+        return TResult::Ok();
+    };
+    TResult read = readFile();
     if (read) {
         FFileDateTime = QFileInfo(AFileName).lastModified();
         QDir::setCurrent(QFileInfo(AFileName).absolutePath());
     } else {
         // One retry: a file that is being replaced by another program may be briefly
         // unreadable. The time stamp and the current directory stay as they were.
-        read = ReadTextFile(AFileName, *FCodePage, text);
+        read = readFile();
         if (!read)
             return read;
     }

@@ -69,6 +69,10 @@ public:
     TTextEncoding Encoding() const { return FEncoding; }
     const TCodePage &CodePage() const { return *FCodePage; }
     void SetCodePage(const TCodePage &ACodePage) { FCodePage = &ACodePage; }
+    // The code page the user chose for this script: files without a byte-order mark are read
+    // in it (LoadFromFile) and saved in it; false goes back to detecting UTF-8.
+    void SetCodePageChosen(bool AChosen) { FCodePageChosen = AChosen; }
+    bool CodePageChosen() const { return FCodePageChosen; }
     // Refreshed on every read.
     const TLineList &ISPP_Defines();
 
@@ -172,6 +176,7 @@ private:
     QString FInnoSetupDir;
     TTextEncoding FEncoding = TTextEncoding::Ansi;
     const TCodePage *FCodePage;
+    bool FCodePageChosen = false;
 };
 
 } // namespace Kestrin

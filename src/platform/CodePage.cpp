@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace Kestrin {
 
@@ -135,6 +138,35 @@ const TCodePage &TCodePage::System()
         return TCodePage(CodecForLocale(QLocale::system().name()));
     }();
     return system;
+}
+
+const TCodePage *TCodePage::Named(const QString &AName)
+{
+    const QString name = AName.compare(QLatin1StringView("UTF-8"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("UTF-8")
+                             : NormalizeCodecName(AName);
+    if (name.isEmpty())
+        return nullptr;
+    // Documents keep a pointer to their code page: the instances live as long as the program.
+    static std::mutex lock;
+    static std::map<QString, std::unique_ptr<TCodePage>> pages;
+    const std::lock_guard<std::mutex> guard(lock);
+    std::unique_ptr<TCodePage> &page = pages[name];
+    if (!page)
+        page = std::make_unique<TCodePage>(name);
+    return page.get();
+}
+
+QStringList TCodePage::Choices()
+{
+    QStringList names{QStringLiteral("UTF-8")};
+    for (const int number :
+         {936, 950, 932, 949, 874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258}) {
+        const QString name = NormalizeCodecName(QString::number(number));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
 }
 
 QString TCodePage::Decode(QByteArrayView ABytes) const

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -24,6 +25,11 @@ public:
     // The code page that stands for "the system ANSI code page": KESTRIN_CODEPAGE when set
     // (a codec name or a Windows code page number), else chosen by the locale.
     static const TCodePage &System();
+    // One lasting instance per codec name (a name or Windows number NormalizeCodecName
+    // accepts, or "UTF-8"); null when the name is unknown.
+    static const TCodePage *Named(const QString &AName);
+    // The code pages a user may choose a script's encoding from, by codec name.
+    static QStringList Choices();
     // The codec name for a locale name such as "zh_CN" or "ru_RU.UTF-8".
     static QString CodecForLocale(const QString &ALocaleName);
     // Accepts "936", "cp936", "GBK", "windows-1252", ...; empty when unknown.

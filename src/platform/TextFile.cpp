@@ -188,6 +188,25 @@ TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage)
     return result;
 }
 
+TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage)
+{
+    const bool marked = ABytes.startsWith("\xEF\xBB\xBF") || ABytes.startsWith("\xFF\xFE") ||
+                        ABytes.startsWith("\xFE\xFF");
+    if (marked)
+        return DecodeText(ABytes, ACodePage);
+    TDecodedText result;
+    if (ACodePage.Name() == QLatin1StringView("UTF-8")) {
+        bool nonAscii = false;
+        if (!DecodeUtf8Lines(ABytes, result.Lines, nonAscii))
+            result.Lines = SplitLines(DecodeUtf8Escaped(ABytes));
+        result.Encoding = TTextEncoding::Utf8;
+        return result;
+    }
+    result.Encoding = TTextEncoding::Ansi;
+    result.Lines = SplitLines(ACodePage.Decode(ABytes));
+    return result;
+}
+
 TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
 {
     QFile file(AFileName);

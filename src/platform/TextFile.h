@@ -33,6 +33,9 @@ QList<QString> SplitLines(QStringView AText);
 // holds non-ASCII is UTF-8, anything else is in ACodePage. Never fails and never loses a byte.
 TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage);
 TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText);
+// As DecodeText, but a file without a byte-order mark is in ACodePage, whatever its bytes
+// would suggest: the user has said which it is. UTF-8 reads as UTF-8 without a mark.
+TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage);
 
 // The bytes a script is saved as. A file read as UTF-8 without a byte-order mark stays so;
 // otherwise the text is written in the code page when every character survives the trip

@@ -741,6 +741,71 @@ private Q_SLOTS:
         QCOMPARE(box.button(QMessageBox::No)->text(), QStringLiteral("否(&N)"));
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     }
+
+    // A script in another code page than the default reads right once the user names it, the
+    // status bar says which, and saving keeps it byte for byte.
+    void reopenInAnotherCodePage_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("GBK") << QStringLiteral("GBK")
+                             << QByteArray(
+                                    "; \xD6\xD0\xCE\xC4\r\n[Setup]\r\nAppName=\xD6\xD0\xCE\xC4\r\n")
+                             << QStringLiteral("中文");
+        QTest::newRow("windows-1251")
+            << QStringLiteral("windows-1251")
+            << QByteArray(
+                   "; \xCF\xF0\xE8\xE2\xE5\xF2\r\n[Setup]\r\nAppName=\xCF\xF0\xE8\xE2\xE5\xF2\r\n")
+            << QStringLiteral("Привет");
+    }
+    void reopenInAnotherCodePage()
+    {
+        QFETCH(QString, codec);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, word);
+        Write(QStringLiteral("coded.iss"), bytes);
+        auto window = Started({Path(QStringLiteral("coded.iss"))});
+        QVERIFY(!window->SelectedScript().Script()[0].contains(word));
+        const QMenu *reopen = nullptr;
+        for (QAction *menu : window->menuBar()->actions().first()->menu()->actions()) {
+            if (menu->text() == QStringLiteral("以其他编码重新打开"))
+                reopen = menu->menu();
+        }
+        QVERIFY(reopen);
+        QAction *choice = nullptr;
+        for (QAction *item : reopen->actions()) {
+            if (item->text() == codec)
+                choice = item;
+        }
+        QVERIFY(choice);
+        choice->trigger();
+        QCOMPARE(window->SelectedScript().Script()[0], QStringLiteral("; ") + word);
+        QVERIFY(window->ScriptEditor()->text().contains(word));
+        QCOMPARE(window->StatusText(3), codec);
+        QVERIFY(!window->SelectedScript().Changed());
+
+        window->Save();
+        QFile saved(Path(QStringLiteral("coded.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+        // Another script is read by the default rule again.
+        Write(QStringLiteral("plain.iss"), "[Setup]\r\n");
+        window->OpenScript(Path(QStringLiteral("plain.iss")));
+        QVERIFY(!window->SelectedScript().CodePageChosen());
+    }
+
+    // Saving writes a line break after every line, the last one too, as the README says.
+    void savingEndsEveryLineWithCrLf()
+    {
+        Write(QStringLiteral("lf.iss"), "[Setup]\nAppName=x");
+        auto window = Started({Path(QStringLiteral("lf.iss"))});
+        Type(window->ScriptEditor(), QStringLiteral(";"));
+        window->Save();
+        QFile saved(Path(QStringLiteral("lf.iss")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray(";[Setup]\r\nAppName=x\r\n"));
+    }
 };
 
 QTEST_MAIN(TfrmMainTest)
