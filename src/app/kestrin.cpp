@@ -3,9 +3,8 @@
 // In the batch modes the exit status is the console compiler's: 0 finished without error,
 // 1 the compiler reported an error, 2 cancelled, 3 the run could not reach its end.
 
-#include "mainwindow/Icons.h"
+#include "mainwindow/ApplicationSetup.h"
 #include "mainwindow/TfrmMain.h"
-#include "mainwindow/Translations.h"
 
 #include <QApplication>
 
@@ -14,9 +13,7 @@ using namespace Kestrin;
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrin"));
-    InitIcons();
-    InstallQtTranslations();
+    SetUpApplication();
 
     const QStringList arguments = QApplication::arguments().mid(1);
     TfrmMain window(arguments);

@@ -5,7 +5,7 @@
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TUserDialogs.h"
-#include "mainwindow/Translations.h"
+#include "mainwindow/ApplicationSetup.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"
 
@@ -25,6 +25,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <QThread>
 
 using namespace Kestrin;
@@ -663,7 +664,10 @@ private Q_SLOTS:
                                            QStringLiteral("\r\n\r\n文件未找到。"));
         QVERIFY(window->SelectedScript().Filename().isEmpty());
         QVERIFY(ShownTitle(*window).endsWith(QStringLiteral(" - untitled.iss")));
-        QCOMPARE(ShownTitle(*window).count(QStringLiteral("Kestrin")), 1);
+        // Set up as the program is, the title the window system shows names it once.
+        SetUpApplication();
+        window->UpdateCaption();
+        QCOMPARE(window->windowHandle()->title().count(QStringLiteral("Kestrin")), 1);
     }
 
     // A Ctrl key types nothing: a command of ours runs (Ctrl+0 resets the zoom), or nothing does.
@@ -734,7 +738,7 @@ private Q_SLOTS:
     // Qt's own buttons speak the interface's language.
     void qtsOwnTextsAreChinese()
     {
-        InstallQtTranslations();
+        SetUpApplication();
         QMessageBox box(QMessageBox::Question, QStringLiteral("Kestrin"), QStringLiteral("?"),
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("是(&Y)"));

@@ -1,4 +1,6 @@
-#include "mainwindow/Translations.h"
+#include "mainwindow/ApplicationSetup.h"
+
+#include "mainwindow/Icons.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -6,6 +8,14 @@
 #include <QTranslator>
 
 namespace Kestrin {
+
+void SetUpApplication()
+{
+    // No display name: Qt would append it to every window title, which already names Kestrin.
+    QCoreApplication::setApplicationName(QStringLiteral("Kestrin"));
+    InitIcons();
+    InstallQtTranslations();
+}
 
 void InstallQtTranslations()
 {
