@@ -40,9 +40,8 @@ TCommandKind KindOf(const QString &APath)
     if (!file.open(QIODevice::ReadOnly))
         return TCommandKind::Other;
     const QByteArray head = file.read(4);
-    if (head == QByteArrayView("\x7F"
-                               "ELF",
-                               4) ||
+    if (head == QByteArrayLiteral("\x7F"
+                                  "ELF") ||
         (head.startsWith("#!") && info.isExecutable()))
         return TCommandKind::Native;
     bool console = false;

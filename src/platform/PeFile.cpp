@@ -31,7 +31,7 @@ bool SeekFileHeader(QFile &AFile, QByteArray &AFileHeader)
         return false;
     const quint32 peOffset = qFromLittleEndian<quint32>(dos.constData() + NewHeaderOffsetField);
     QByteArray signature;
-    if (!ReadAt(AFile, peOffset, 4, signature) || signature != QByteArrayView("PE\0\0", 4))
+    if (!ReadAt(AFile, peOffset, 4, signature) || signature != QByteArrayLiteral("PE\0\0"))
         return false;
     return ReadAt(AFile, qint64(peOffset) + 4, FileHeaderSize, AFileHeader);
 }

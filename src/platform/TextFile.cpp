@@ -246,7 +246,7 @@ QByteArray EncodeForSaving(const QString &AText, TTextEncoding ALoadedEncoding,
         if (ACodePage.Decode(*ansi) == AText)
             return *ansi;
     }
-    return QByteArray("\xEF\xBB\xBF", 3) + EncodeUtf8(AText);
+    return QByteArrayLiteral("\xEF\xBB\xBF") + EncodeUtf8(AText);
 }
 
 TResult WriteFileAtomically(const QString &AFileName, QByteArrayView ABytes)

@@ -343,8 +343,8 @@ TEST_F(RealCompileTest, FaultsAreExplainedInTheUsersWords)
     pe64[0] = 'M';
     pe64[1] = 'Z';
     pe64[0x3C] = 0x40;
-    pe64 += QByteArrayView("PE\0\0\x64\x86\x01\x00", 8);
-    pe64 += QByteArray(12, '\0') + QByteArrayView("\xF0\x00\x22\x20", 4) + QByteArray(256, '\0');
+    pe64 += QByteArrayLiteral("PE\0\0\x64\x86\x01\x00");
+    pe64 += QByteArray(12, '\0') + QByteArrayLiteral("\xF0\x00\x22\x20") + QByteArray(256, '\0');
     Write(QStringLiteral("pe64/ISCmplr.dll"), pe64);
     Write(QStringLiteral("not-a-prefix"), "a file where the prefix should be");
     // A Wine that starts and then never answers.

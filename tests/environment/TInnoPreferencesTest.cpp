@@ -166,8 +166,8 @@ TEST_F(PreferencesTest, FailuresAndOddFiles)
         garbage.append(char((i * 131) & 0xFF));
     const QByteArray inputs[] = {
         garbage, QByteArray(1'000'000, 'k') + "=v\r\n",
-        QByteArray("\xFF\xFE[\0s\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0f\0o\0n\0t\0_\0s\0i\0z\0e\0=\0\x37\0",
-                   48)};
+        QByteArrayLiteral(
+            "\xFF\xFE[\0s\0e\0t\0t\0i\0n\0g\0s\0]\0\n\0f\0o\0n\0t\0_\0s\0i\0z\0e\0=\0\x37\0")};
     for (const QByteArray &bytes : inputs) {
         Write(bytes);
         ASSERT_TRUE(Preferences.LoadPreferences(Path).IsOk());

@@ -181,7 +181,7 @@ private Q_SLOTS:
 
     void garbageSettingsGiveDefaults()
     {
-        WriteSettings(QByteArray("\xff\xfe\x00[\x01\x02=\n\n[Settings\nFontSize=abc\n", 30));
+        WriteSettings(QByteArrayLiteral("\xff\xfe\x00[\x01\x02=\n\n[Settings\nFontSize=abc\n"));
         auto window = Started({Path(QStringLiteral("missing.iss")), QStringLiteral("x")});
         QVERIFY(window);
         QCOMPARE(window->ShownPage(), TPageTag::Script);

@@ -319,9 +319,8 @@ TEST_F(ScriptTest, AnyBytesLoad)
     for (int i = 0; i < 500'000; ++i)
         manyLines.append("Source: \"f\"; Flags: x\r\n");
     const QByteArray inputs[] = {binary,
-                                 QByteArray("\xFF\xFE"
-                                            "a",
-                                            3),
+                                 QByteArrayLiteral("\xFF\xFE"
+                                                   "a"),
                                  QByteArray(10'000'000, 'x'),
                                  QByteArray("Source: \"unbalanced; [Files]\r\n"), manyLines};
     int n = 0;

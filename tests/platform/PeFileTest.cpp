@@ -84,7 +84,7 @@ TEST(PeFile, ConsoleSubsystemOnly)
         {"dosheader.exe", console.left(64), false},
         {"nosig.exe", QByteArray(console).replace(0x80, 2, "NE"), false},
         {"shortopt.exe", console.left(0x80 + 24 + 40), false},
-        {"faroffset.exe", QByteArray(console).replace(60, 4, QByteArray("\xFF\xFF\xFF\x7F", 4)),
+        {"faroffset.exe", QByteArray(console).replace(60, 4, QByteArrayLiteral("\xFF\xFF\xFF\x7F")),
          false},
     };
     for (const auto &c : cases) {

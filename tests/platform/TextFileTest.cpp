@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace Kestrin;
+using namespace std::literals;
 
 namespace {
 
@@ -50,19 +51,20 @@ TEST(TextFile, DetectsEncodingAndSplitsLines)
          {"[Setup]", "AppName=中文"}},
         {"utf-8 mark", QByteArray("\xEF\xBB\xBFx=é\r\n"), TTextEncoding::Utf8Bom, {"x=é"}},
         {"utf-16le",
-         QByteArray("\xFF\xFE"
-                    "a\0\r\0\n\0\x2D\x4E",
-                    10),
+         QByteArrayLiteral("\xFF\xFE"
+                           "a\0\r\0\n\0\x2D\x4E"),
          TTextEncoding::Utf16LE,
          {"a", "中"}},
-        {"utf-16be", QByteArray("\xFE\xFF\0a\0\n\0b", 8), TTextEncoding::Utf16BE, {"a", "b"}},
-        {"utf-16, unpaired surrogates", QByteArray("\xFF\xFE\x81\xDC\x3D\xD8\x00\xDE\x00\xD8", 10),
-         TTextEncoding::Utf16LE, {QString::fromUtf16(u"\uFFFD\U0001F600\uFFFD")}},
+        {"utf-16be", QByteArrayLiteral("\xFE\xFF\0a\0\n\0b"), TTextEncoding::Utf16BE, {"a", "b"}},
+        {"utf-16, unpaired surrogates",
+         QByteArrayLiteral("\xFF\xFE\x81\xDC\x3D\xD8\x00\xDE\x00\xD8"),
+         TTextEncoding::Utf16LE,
+         {QString::fromUtf16(u"\uFFFD\U0001F600\uFFFD")}},
         {"legacy", QByteArray("caf\xE9\r\n"), TTextEncoding::Ansi, {"café"}},
         {"nul bytes",
-         QByteArray("a\0b\n", 4),
+         QByteArrayLiteral("a\0b\n"),
          TTextEncoding::Ansi,
-         {QString::fromUtf16(u"a\0b", 3)}},
+         {QStringView(u"a\0b"sv).toString()}},
     };
     for (const auto &c : cases) {
         const TDecodedText text = DecodeText(c.Bytes, Latin());
@@ -129,11 +131,10 @@ TEST(TextFile, SavingRuleChoosesCodePageOrUtf8WithMark)
 TEST(TextFile, OddInputDecodesWithoutCrash)
 {
     const QByteArray inputs[] = {
-        QByteArray("\xFF\xFE"
-                   "a",
-                   3),                     // odd-length UTF-16
-        QByteArray("\xFE\xFF\xD8\x00", 4), // lone surrogate
-        QByteArray("\xEF\xBB\xBF\xF4\x90\x80\x80\xC0\xAF", 9),
+        QByteArrayLiteral("\xFF\xFE"
+                          "a"),                // odd-length UTF-16
+        QByteArrayLiteral("\xFE\xFF\xD8\x00"), // lone surrogate
+        QByteArrayLiteral("\xEF\xBB\xBF\xF4\x90\x80\x80\xC0\xAF"),
         QByteArray(10'000'000, 'x'), // one very long line
         QByteArray(100'000, '\r'),   // CR-only line breaks
     };
