@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
+
 namespace Kestrin {
 
 namespace {
@@ -47,8 +50,12 @@ TResult ReadPeFileHeader(const QString &AFileName, std::optional<TPeFileHeader> 
     QByteArray fileHeader;
     if (!SeekFileHeader(file, fileHeader))
         return TResult::Ok();
-    AHeader = TPeFileHeader{qFromLittleEndian<quint16>(fileHeader.constData()),
-                            qFromLittleEndian<quint16>(fileHeader.constData() + 18)};
+    // Read from a copy of fixed size: SeekFileHeader read all of it.
+    std::array<char, FileHeaderSize> raw{};
+    std::copy_n(fileHeader.constData(), std::min<qsizetype>(fileHeader.size(), raw.size()),
+                raw.begin());
+    AHeader = TPeFileHeader{qFromLittleEndian<quint16>(raw.data()),
+                            qFromLittleEndian<quint16>(raw.data() + 18)};
     return TResult::Ok();
 }
 
