@@ -1,0 +1,3 @@
+; 中文
+[Setup]
+AppName=中文
