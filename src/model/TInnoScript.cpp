@@ -8,7 +8,6 @@
 #include "platform/TextFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <thread>
@@ -79,16 +78,8 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<
 {
     TDecodedText text;
     const auto readFile = [&] {
-        if (!FCodePageChosen)
-            return ReadTextFile(AFileName, *FCodePage, text);
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return TResult::Fail(file.errorString());
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return TResult::Fail(file.errorString());
-        text = DecodeTextAs(bytes, *FCodePage);
-        return TResult::Ok();
+        return FCodePageChosen ? ReadTextFileAs(AFileName, *FCodePage, text)
+                               : ReadTextFile(AFileName, *FCodePage, text);
     };
     TResult read = readFile();
     if (read) {

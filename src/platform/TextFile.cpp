@@ -207,16 +207,37 @@ TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage)
     return result;
 }
 
-TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
+namespace {
+
+TResult ReadBytes(const QString &AFileName, QByteArray &ABytes)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         return TResult::Fail(file.errorString());
-    const QByteArray bytes = file.readAll();
+    ABytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return TResult::Fail(file.errorString());
-    AText = DecodeText(bytes, ACodePage);
     return TResult::Ok();
+}
+
+} // namespace
+
+TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
+{
+    QByteArray bytes;
+    const TResult read = ReadBytes(AFileName, bytes);
+    if (read)
+        AText = DecodeText(bytes, ACodePage);
+    return read;
+}
+
+TResult ReadTextFileAs(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
+{
+    QByteArray bytes;
+    const TResult read = ReadBytes(AFileName, bytes);
+    if (read)
+        AText = DecodeTextAs(bytes, ACodePage);
+    return read;
 }
 
 QByteArray EncodeUtf8(QStringView AText)

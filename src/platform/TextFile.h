@@ -36,6 +36,7 @@ TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDeco
 // As DecodeText, but a file without a byte-order mark is in ACodePage, whatever its bytes
 // would suggest: the user has said which it is. UTF-8 reads as UTF-8 without a mark.
 TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage);
+TResult ReadTextFileAs(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText);
 
 // The bytes a script is saved as. A file read as UTF-8 without a byte-order mark stays so;
 // otherwise the text is written in the code page when every character survives the trip
