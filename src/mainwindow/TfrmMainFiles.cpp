@@ -135,6 +135,8 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
     if (!QFileInfo(APath).isFile())
         return;
     // Each script is read by the default rule unless the user has named its code page.
+    const TCodePage &previousPage = FScript->CodePage();
+    const bool previousChosen = FScript->CodePageChosen();
     FScript->SetCodePage(ACodePage ? *ACodePage : TCodePage::System());
     FScript->SetCodePageChosen(ACodePage != nullptr);
     {
@@ -147,6 +149,9 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
             filled = true;
         });
         if (!loaded) {
+            // The script still shown is saved as it was read.
+            FScript->SetCodePage(previousPage);
+            FScript->SetCodePageChosen(previousChosen);
             FScript->SetChanged(false);
             EndUpdating();
             UserDialogs().Error(this, loaded.ErrorText());
