@@ -262,9 +262,13 @@ QByteArray EncodeForSaving(const QString &AText, TTextEncoding ALoadedEncoding,
 {
     if (ALoadedEncoding == TTextEncoding::Utf8)
         return EncodeUtf8(AText);
-    // The trip back catches encoders that map a character to a look-alike without error.
+    // The trip back catches encoders that map a character to a look-alike without error; bytes
+    // that open like a byte-order mark would be read back as UTF-8 or UTF-16, not in the code
+    // page.
     if (const std::optional<QByteArray> ansi = ACodePage.Encode(AText)) {
-        if (ACodePage.Decode(*ansi) == AText)
+        const bool looksMarked = ansi->startsWith("\xEF\xBB\xBF") || ansi->startsWith("\xFF\xFE") ||
+                                 ansi->startsWith("\xFE\xFF");
+        if (!looksMarked && ACodePage.Decode(*ansi) == AText)
             return *ansi;
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + EncodeUtf8(AText);

@@ -123,6 +123,12 @@ TEST(TextFile, SavingRuleChoosesCodePageOrUtf8WithMark)
     const QString ideographicSpace = QStringLiteral("x=1　\r\n");
     EXPECT_EQ(EncodeForSaving(ideographicSpace, TTextEncoding::Ansi, Latin()),
               QByteArray("\xEF\xBB\xBF") + ideographicSpace.toUtf8());
+    // Code-page bytes that open like a byte-order mark would read back as UTF-16: such a text
+    // goes out as marked UTF-8 and reads back as it was.
+    const QString markLike = QStringLiteral("ÿþx\r\n");
+    const QByteArray saved = EncodeForSaving(markLike, TTextEncoding::Ansi, Latin());
+    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(DecodeText(saved, Latin()).Lines, QList<QString>{QStringLiteral("ÿþx")});
     // A UTF-16 file is written by the same rule.
     EXPECT_EQ(EncodeForSaving(QStringLiteral("a\r\n"), TTextEncoding::Utf16LE, Latin()),
               QByteArray("a\r\n"));
