@@ -262,13 +262,16 @@ QByteArray EncodeForSaving(const QString &AText, TTextEncoding ALoadedEncoding,
 {
     if (ALoadedEncoding == TTextEncoding::Utf8)
         return EncodeUtf8(AText);
-    // The trip back catches encoders that map a character to a look-alike without error; bytes
-    // that open like a byte-order mark would be read back as UTF-8 or UTF-16, not in the code
-    // page.
+    // The trip back catches encoders that map a character to a look-alike without error. The
+    // bytes must also read back in the code page: ones that open like a byte-order mark, or
+    // that are valid UTF-8 holding non-ASCII, would be read as UTF-16 or UTF-8.
     if (const std::optional<QByteArray> ansi = ACodePage.Encode(AText)) {
         const bool looksMarked = ansi->startsWith("\xEF\xBB\xBF") || ansi->startsWith("\xFF\xFE") ||
                                  ansi->startsWith("\xFE\xFF");
-        if (!looksMarked && ACodePage.Decode(*ansi) == AText)
+        QList<QString> asUtf8;
+        bool nonAscii = false;
+        const bool looksUtf8 = DecodeUtf8Lines(*ansi, asUtf8, nonAscii) && nonAscii;
+        if (!looksMarked && !looksUtf8 && ACodePage.Decode(*ansi) == AText)
             return *ansi;
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + EncodeUtf8(AText);

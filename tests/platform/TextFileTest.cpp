@@ -129,6 +129,10 @@ TEST(TextFile, SavingRuleChoosesCodePageOrUtf8WithMark)
     const QByteArray saved = EncodeForSaving(markLike, TTextEncoding::Ansi, Latin());
     EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(DecodeText(saved, Latin()).Lines, QList<QString>{QStringLiteral("ÿþx")});
+    // So does a text whose code-page bytes are valid UTF-8: "Ã©" is C3 A9 in windows-1252.
+    const QString utf8Like = QStringLiteral("Ã©\r\n");
+    const QByteArray kept = EncodeForSaving(utf8Like, TTextEncoding::Ansi, Latin());
+    EXPECT_EQ(DecodeText(kept, Latin()).Lines, QList<QString>{QStringLiteral("Ã©")});
     // A UTF-16 file is written by the same rule.
     EXPECT_EQ(EncodeForSaving(QStringLiteral("a\r\n"), TTextEncoding::Utf16LE, Latin()),
               QByteArray("a\r\n"));
