@@ -77,18 +77,14 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
 TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside)
 {
     TDecodedText text;
-    const auto readFile = [&] {
-        return FCodePageChosen ? ReadTextFileAs(AFileName, *FCodePage, text)
-                               : ReadTextFile(AFileName, *FCodePage, text);
-    };
-    TResult read = readFile();
+    TResult read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen);
     if (read) {
         FFileDateTime = QFileInfo(AFileName).lastModified();
         QDir::setCurrent(QFileInfo(AFileName).absolutePath());
     } else {
         // One retry: a file that is being replaced by another program may be briefly
         // unreadable. The time stamp and the current directory stay as they were.
-        read = readFile();
+        read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen);
         if (!read)
             return read;
     }

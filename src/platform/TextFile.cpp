@@ -207,37 +207,17 @@ TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage)
     return result;
 }
 
-namespace {
-
-TResult ReadBytes(const QString &AFileName, QByteArray &ABytes)
+TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText,
+                     bool ACodePageChosen)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         return TResult::Fail(file.errorString());
-    ABytes = file.readAll();
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return TResult::Fail(file.errorString());
+    AText = ACodePageChosen ? DecodeTextAs(bytes, ACodePage) : DecodeText(bytes, ACodePage);
     return TResult::Ok();
-}
-
-} // namespace
-
-TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
-{
-    QByteArray bytes;
-    const TResult read = ReadBytes(AFileName, bytes);
-    if (read)
-        AText = DecodeText(bytes, ACodePage);
-    return read;
-}
-
-TResult ReadTextFileAs(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText)
-{
-    QByteArray bytes;
-    const TResult read = ReadBytes(AFileName, bytes);
-    if (read)
-        AText = DecodeTextAs(bytes, ACodePage);
-    return read;
 }
 
 QByteArray EncodeUtf8(QStringView AText)

@@ -32,11 +32,12 @@ QList<QString> SplitLines(QStringView AText);
 // Decodes file bytes: a byte-order mark selects UTF-8 or UTF-16; without one, valid UTF-8 that
 // holds non-ASCII is UTF-8, anything else is in ACodePage. Never fails and never loses a byte.
 TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage);
-TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText);
+// With ACodePageChosen the file is decoded by DecodeTextAs, else by DecodeText.
+TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText,
+                     bool ACodePageChosen = false);
 // As DecodeText, but a file without a byte-order mark is in ACodePage, whatever its bytes
 // would suggest: the user has said which it is. UTF-8 reads as UTF-8 without a mark.
 TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage);
-TResult ReadTextFileAs(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText);
 
 // The bytes a script is saved as. A file read as UTF-8 without a byte-order mark stays so;
 // otherwise the text is written in the code page when every character survives the trip
