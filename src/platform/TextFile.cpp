@@ -85,7 +85,10 @@ QString DecodeUtf8Escaped(QByteArrayView ABytes)
 // Returns false when the bytes are not valid UTF-8.
 bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAscii)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // Each line is a fresh start for a stateless decoder, which would drop a U+FEFF opening
+    // a line as if it were the file's byte-order mark; the file's own mark is gone already.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
     bool valid = true;
     ANonAscii = false;
     ForEachByteLine(ABytes, [&](QByteArrayView ALine) {
@@ -161,8 +164,10 @@ TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage)
     if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF})) {
         const bool little = static_cast<unsigned char>(ABytes[0]) == 0xFF;
         result.Encoding = little ? TTextEncoding::Utf16LE : TTextEncoding::Utf16BE;
+        // The mark is skipped by hand, so a U+FEFF right after it is text and stays.
         QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
-                               QStringConverter::Flag::Stateless);
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
         QString text = decoder.decode(ABytes.sliced(2));
         // An unpaired surrogate is no character and has no UTF-8 form (and a low one could
         // pass for a byte escape): it becomes U+FFFD, so what is saved reads back the same.

@@ -138,6 +138,22 @@ TEST(TextFile, SavingRuleChoosesCodePageOrUtf8WithMark)
               QByteArray("a\r\n"));
 }
 
+TEST(TextFile, ByteOrderMarkCharacterInsideTheTextIsKept)
+{
+    // Only the file's first mark is a mark: a U+FEFF opening a later line, or right after the
+    // mark, is text and must survive reading and saving.
+    const QList<QString> lines{QStringLiteral("\uFEFFa"), QStringLiteral("\uFEFF中")};
+    QByteArray utf16 = QByteArrayLiteral("\xFF\xFE");
+    for (const QString &line : lines) {
+        const QString withBreak = line + QStringLiteral("\r\n");
+        utf16.append(reinterpret_cast<const char *>(withBreak.utf16()), withBreak.size() * 2);
+    }
+    const TDecodedText read = DecodeText(utf16, Latin());
+    EXPECT_EQ(read.Lines, lines);
+    const QByteArray saved = EncodeForSaving(JoinCrLf(read.Lines), read.Encoding, Latin());
+    EXPECT_EQ(DecodeText(saved, Latin()).Lines, lines);
+}
+
 TEST(TextFile, OddInputDecodesWithoutCrash)
 {
     const QByteArray inputs[] = {
