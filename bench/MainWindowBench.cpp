@@ -4,7 +4,7 @@
 
 #include "ScriptGenerator.h"
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"
 

@@ -1,6 +1,6 @@
 #include "mainwindow/ApplicationSetup.h"
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,6 +1,6 @@
 #include "mainwindow/TNavigator.h"
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "mainwindow/TTextSearch.h"
 
 #include "mainwindow/TTextSearchDialog.h"
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

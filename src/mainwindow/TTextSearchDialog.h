@@ -1,6 +1,6 @@
 #pragma once
 
-#include "environment/TfrmInnoBase.h"
+#include "widgets/TfrmInnoBase.h"
 
 #include <QDialog>
 

@@ -5,8 +5,8 @@
 #include "compile/TCompilerCallback.h"
 #include "environment/EnvironmentFolders.h"
 #include "environment/TInnoPreferences.h"
-#include "mainwindow/TFormPlacement.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TFormPlacement.h"
+#include "widgets/TMainRequests.h"
 #include "model/TInnoScript.h"
 
 #include <QCoreApplication>

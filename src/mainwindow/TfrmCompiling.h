@@ -2,7 +2,7 @@
 
 #include "compile/TCompileLog.h"
 #include "compile/TCompilerBridge.h"
-#include "environment/TfrmInnoBase.h"
+#include "widgets/TfrmInnoBase.h"
 
 #include <QDialog>
 

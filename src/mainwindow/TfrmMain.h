@@ -1,8 +1,8 @@
 #pragma once
 
 #include "compile/TCompilerBridge.h"
-#include "environment/TfrmInnoBase.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TfrmInnoBase.h"
+#include "widgets/TMainRequests.h"
 #include "mainwindow/TNavigator.h"
 
 #include <QHash>

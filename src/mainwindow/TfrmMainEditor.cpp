@@ -3,11 +3,11 @@
 
 #include "environment/TInnoPreferences.h"
 #include "highlight/CollectRoutines.h"
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
 #include "platform/StringUtils.h"

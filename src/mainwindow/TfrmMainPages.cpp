@@ -1,7 +1,7 @@
 // The main window's pages: the navigator, the page control, the script page and the lists.
 #include "mainwindow/TfrmMain.h"
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"

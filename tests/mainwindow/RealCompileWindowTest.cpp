@@ -2,8 +2,8 @@
 // (the set-up fetches it and creates the prefix).
 
 #include "environment/TInnoPreferences.h"
-#include "mainwindow/Icons.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/Icons.h"
+#include "widgets/TMainRequests.h"
 #include "mainwindow/TfrmCompiling.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"

@@ -1,8 +1,8 @@
 #include "mainwindow/TfrmMain.h"
 
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 #include "model/TInnoScript.h"
 
 #include <Qsci/qsciscintilla.h>

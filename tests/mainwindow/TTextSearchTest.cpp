@@ -1,6 +1,6 @@
 #include "mainwindow/TTextSearch.h"
 #include "mainwindow/TTextSearchDialog.h"
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

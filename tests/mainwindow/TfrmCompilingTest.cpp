@@ -1,5 +1,5 @@
 #include "mainwindow/TfrmCompiling.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TMainRequests.h"
 
 #include "compile/TCompilerCallback.h"
 #include "environment/TInnoPreferences.h"

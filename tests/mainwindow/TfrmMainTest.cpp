@@ -1,10 +1,10 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "environment/TInnoPreferences.h"
-#include "mainwindow/Icons.h"
+#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 #include "mainwindow/ApplicationSetup.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"

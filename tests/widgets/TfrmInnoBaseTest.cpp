@@ -1,7 +1,7 @@
-#include "environment/TfrmInnoBase.h"
+#include "widgets/TfrmInnoBase.h"
 
 #include "environment/TInnoPreferences.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TMainRequests.h"
 #include "model/TInnoScript.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "mainwindow/TFormPlacement.h"
+#include "widgets/TFormPlacement.h"
 
 #include <QFile>
 #include <QGuiApplication>

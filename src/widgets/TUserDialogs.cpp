@@ -1,4 +1,4 @@
-#include "mainwindow/TUserDialogs.h"
+#include "widgets/TUserDialogs.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,8 +1,8 @@
-#include "environment/TfrmInnoBase.h"
+#include "widgets/TfrmInnoBase.h"
 
 #include "environment/EnvironmentFolders.h"
 #include "environment/TInnoPreferences.h"
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TMainRequests.h"
 #include "model/SectionLists.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"

@@ -1,4 +1,4 @@
-#include "mainwindow/TMainRequests.h"
+#include "widgets/TMainRequests.h"
 
 namespace Kestrin {
 
