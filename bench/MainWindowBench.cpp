@@ -4,9 +4,9 @@
 
 #include "ScriptGenerator.h"
 
-#include "widgets/Icons.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"
+#include "widgets/Icons.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -5,9 +5,9 @@
 #include "compile/TCompilerCallback.h"
 #include "environment/EnvironmentFolders.h"
 #include "environment/TInnoPreferences.h"
+#include "model/TInnoScript.h"
 #include "widgets/TFormPlacement.h"
 #include "widgets/TMainRequests.h"
-#include "model/TInnoScript.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

@@ -3,17 +3,17 @@
 #include "environment/TInnoPreferences.h"
 #include "highlight/HighlighterFiles.h"
 #include "highlight/TScriptHighlighter.h"
-#include "widgets/Icons.h"
-#include "widgets/TFormPlacement.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "mainwindow/TTextSearch.h"
-#include "widgets/TUserDialogs.h"
 #include "mainwindow/TfrmCompiling.h"
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "widgets/Icons.h"
+#include "widgets/TFormPlacement.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "compile/TCompilerBridge.h"
-#include "widgets/TfrmInnoBase.h"
-#include "widgets/TMainRequests.h"
 #include "mainwindow/TNavigator.h"
+#include "widgets/TMainRequests.h"
+#include "widgets/TfrmInnoBase.h"
 
 #include <QHash>
 #include <QMainWindow>

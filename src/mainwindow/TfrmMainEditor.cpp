@@ -3,15 +3,15 @@
 
 #include "environment/TInnoPreferences.h"
 #include "highlight/CollectRoutines.h"
-#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
-#include "widgets/TUserDialogs.h"
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
 #include "platform/StringUtils.h"
 #include "platform/TextFile.h"
+#include "widgets/Icons.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>

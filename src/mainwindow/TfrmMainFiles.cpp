@@ -4,16 +4,16 @@
 #include "compile/CompilerSetup.h"
 #include "compile/TCompileThread.h"
 #include "environment/TInnoPreferences.h"
-#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
-#include "widgets/TUserDialogs.h"
 #include "model/TInnoScript.h"
 #include "model/TfrmPasScript.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "platform/WinePaths.h"
+#include "widgets/Icons.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,11 +1,11 @@
 // The main window's pages: the navigator, the page control, the script page and the lists.
 #include "mainwindow/TfrmMain.h"
 
-#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "model/TInnoScript.h"
+#include "widgets/Icons.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -2,11 +2,11 @@
 
 #include "environment/EnvironmentFolders.h"
 #include "environment/TInnoPreferences.h"
-#include "widgets/TMainRequests.h"
 #include "model/SectionLists.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"
 #include "platform/WineRegistry.h"
+#include "widgets/TMainRequests.h"
 
 #include <QAction>
 #include <QApplication>

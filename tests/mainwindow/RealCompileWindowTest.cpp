@@ -2,11 +2,11 @@
 // (the set-up fetches it and creates the prefix).
 
 #include "environment/TInnoPreferences.h"
-#include "widgets/Icons.h"
-#include "widgets/TMainRequests.h"
 #include "mainwindow/TfrmCompiling.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"
+#include "widgets/Icons.h"
+#include "widgets/TMainRequests.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -1,9 +1,9 @@
 #include "mainwindow/TfrmMain.h"
 
-#include "widgets/Icons.h"
 #include "mainwindow/TEditorLineSync.h"
-#include "widgets/TUserDialogs.h"
 #include "model/TInnoScript.h"
+#include "widgets/Icons.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

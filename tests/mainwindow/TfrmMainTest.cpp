@@ -1,13 +1,13 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "environment/TInnoPreferences.h"
-#include "widgets/Icons.h"
+#include "mainwindow/ApplicationSetup.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
-#include "widgets/TUserDialogs.h"
-#include "mainwindow/ApplicationSetup.h"
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"
+#include "widgets/Icons.h"
+#include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
 

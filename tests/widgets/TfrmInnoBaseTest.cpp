@@ -1,8 +1,8 @@
 #include "widgets/TfrmInnoBase.h"
 
 #include "environment/TInnoPreferences.h"
-#include "widgets/TMainRequests.h"
 #include "model/TInnoScript.h"
+#include "widgets/TMainRequests.h"
 
 #include <QApplication>
 #include <QClipboard>
