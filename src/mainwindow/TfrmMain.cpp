@@ -3,6 +3,7 @@
 #include "environment/TInnoPreferences.h"
 #include "highlight/HighlighterFiles.h"
 #include "highlight/TScriptHighlighter.h"
+#include "mainwindow/TEntryListView.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "mainwindow/TTextSearch.h"
@@ -233,20 +234,28 @@ void TfrmMain::CreateActions()
         if (QsciScintilla *editor = ActiveSynEdit()) {
             editor->cut();
             RefreshPage(FShownPage);
+        } else {
+            CutEntries();
         }
     });
     add("actCopy", QStringLiteral("复制"), "copy", QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
         if (QsciScintilla *editor = ActiveSynEdit())
             editor->copy();
+        else
+            CopyEntries();
     });
     add("actPaste", QStringLiteral("粘贴"), "paste", QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
         if (QsciScintilla *editor = ActiveSynEdit())
             editor->paste();
+        else
+            PasteEntries();
     });
     add("actSelectAll", QStringLiteral("全选"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_A),
         [this] {
             if (QsciScintilla *editor = ActiveSynEdit())
                 editor->selectAll();
+            else
+                SelectAllEntries();
             UpdateActionStates();
         });
 
@@ -306,6 +315,7 @@ void TfrmMain::CreateActions()
     FActions.value(QStringLiteral("actOpen"))->setIconText(QStringLiteral("打开"));
     FActions.value(QStringLiteral("actSave"))->setIconText(QStringLiteral("保存"));
     FActions.value(QStringLiteral("actCompile"))->setIconText(QStringLiteral("编译"));
+    CreateEntryActions();
 }
 
 void TfrmMain::CreateMenus()
@@ -484,6 +494,18 @@ void TfrmMain::SetSetupProgram(const QStringList &AFiles)
     FOutputExeFilename = AFiles.value(0);
 }
 
+// The entry editors offer these names for Check, BeforeInstall and AfterInstall; they stay
+// empty until the [Code] page reads its routines.
+void TfrmMain::FillCheckFunctions(QStringList &AList)
+{
+    AList.clear();
+}
+
+void TfrmMain::FillProcedures(QStringList &AList)
+{
+    AList.clear();
+}
+
 void TfrmMain::GotoScriptPosition(int ALine, int AColumn)
 {
     SelectPage(TPageTag::Script);
@@ -546,7 +568,8 @@ void TfrmMain::UpdateActionStates()
     if (FUpdating > 0)
         return;
     QsciScintilla *editor = ActiveSynEdit();
-    const bool hasSelection = editor && editor->hasSelectedText();
+    TEntryListView *list = ActiveListView();
+    const bool hasSelection = editor ? editor->hasSelectedText() : list && list->CurrentRow() >= 0;
     const int tab = FTabsMain->currentIndex();
     const bool includeChanged =
         tab > 0 && tab <= FIncludes->Count() && (*FIncludes)[tab - 1]->Changed();
@@ -554,12 +577,13 @@ void TfrmMain::UpdateActionStates()
     for (const char *name : {"actCut", "actCopy"})
         Action(QLatin1StringView(name))->setEnabled(hasSelection);
     Action(QStringLiteral("actPaste"))->setEnabled(FClipboardHasText);
-    Action(QStringLiteral("actSelectAll"))->setEnabled(editor != nullptr);
+    Action(QStringLiteral("actSelectAll"))->setEnabled(editor || (list && list->RowCount() > 0));
     Action(QStringLiteral("actRunSetup"))->setEnabled(!FOutputExeFilename.isEmpty());
     for (const char *name :
          {"actOpenIncludeFile", "actGotoLine", "actInsertGuid", "actCommentUnComment",
           "actScriptFind", "actScriptReplace", "actScriptFindNext"})
         Action(QLatin1StringView(name))->setEnabled(editor != nullptr);
+    UpdateEntryActionStates(list, hasSelection);
     UpdateUndoRedoActions();
     UpdateStatusBar();
 }

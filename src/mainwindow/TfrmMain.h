@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/TCompilerBridge.h"
+#include "mainwindow/TEntryLaunchers.h"
 #include "mainwindow/TNavigator.h"
 #include "widgets/TMainRequests.h"
 #include "widgets/TfrmInnoBase.h"
@@ -24,12 +25,12 @@ class QStackedWidget;
 class QTabBar;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 class QsciScintilla;
 
 namespace Kestrin {
 
 class TCodePage;
+class TEntryListView;
 class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
@@ -53,6 +54,8 @@ public:
     TInnoPreferences &Preferences() override { return *FPreferences; }
     void SetSetupProgram(const QStringList &AFiles) override;
     void GotoScriptPosition(int ALine, int AColumn) override;
+    void FillCheckFunctions(QStringList &AList) override;
+    void FillProcedures(QStringList &AList) override;
 
     TInnoScript &SelectedScript() { return *FScript; }
     TInnoIncludeFileList &Includes() { return *FIncludes; }
@@ -107,6 +110,32 @@ public:
     void RefreshPage(TPageTag APage);
     void ShowStartupSection();
 
+    // Entry lists.
+    // The list of the shown page; null on the script and [Code] pages.
+    TEntryListView *ActiveListView() const;
+    // A page's list, once the page has been shown.
+    TEntryListView *ListView(TPageTag APage) const { return FLists.value(APage); }
+    // The entries of AList's selected rows in row order; after a double click first the row
+    // under the mouse is selected.
+    void SelectedEntries(TEntryListView &AList, QList<TInnoSectionListItem *> &AResult);
+    // Whether all entries are of one entry class.
+    static bool SameEntryKind(const QList<TInnoSectionListItem *> &AEntries);
+    void RestoreItemIndex(TEntryListView &AList, int AOld);
+    void ListClick(TEntryListView &AList);
+    void ListMouseDown(TEntryListView &AList, const QPoint &APoint);
+    void NewEntries(TEntryDialog ADialog);
+    // A page's Edit command, which a double click also runs: with no selected entry its
+    // first New command instead.
+    void EditEntries(TPageTag APage);
+    void DeleteSelectedEntries(TEntryListView &AList, bool AConfirm);
+    void MoveEntriesUp(TEntryListView &AList);
+    void MoveEntriesDown(TEntryListView &AList);
+    // Shows the current row's entry in the script text.
+    void FindInScript();
+    void ApplyListFontSize();
+    // The dialog an entry kind's New and Edit commands open; null disables them.
+    void SetEntryLauncher(TEntryDialog ADialog, TEntryLauncher ALauncher);
+
     void UpdateActionStates();
     void UpdateCaption();
     QString TabCaption(int AIndex) const;
@@ -152,6 +181,15 @@ private:
     QWidget *CreateTitleBar(const TPageInfo &AInfo);
     QWidget *CreateScriptPage();
     QWidget *CreateListPage(TPageTag ATag);
+    void CreateEntryActions();
+    void UpdateEntryActionStates(TEntryListView *AList, bool AHasSelection);
+    void FillList(TEntryListView &AList);
+    void MoveEntries(TEntryListView &AList, bool AUp);
+    // The clipboard commands on the shown list.
+    void CopyEntries();
+    void CutEntries();
+    void PasteEntries();
+    void SelectAllEntries();
     void RunBatch(bool ACompileTest);
     void UpdateUndoRedoActions();
     void TabSelected(int AIndex);
@@ -206,7 +244,11 @@ private:
     TNavigator *FNavigator = nullptr;
     QStackedWidget *FPageControl = nullptr;
     QHash<TPageTag, QWidget *> FPages;
-    QHash<TPageTag, QTreeWidget *> FLists;
+    QHash<TPageTag, TEntryListView *> FLists;
+    std::array<TEntryLauncher, EntryDialogCount> FLaunchers{};
+    // Where the last mouse press in a list was, for the double click that follows it;
+    // (-1, -1) when there is none.
+    QPoint FDoubleClickPoint{-1, -1};
     TPageTag FShownPage = TPageTag::Script;
     QSplitter *FMainSplitter = nullptr;
     QSplitter *FScriptSplitter = nullptr;

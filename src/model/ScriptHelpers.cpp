@@ -91,7 +91,8 @@ QString UnquoteValue(QStringView AText)
     if (!text.isEmpty() && text.back() == u'"')
         text = text.chopped(1);
     QString result = text.toString();
-    result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    if (result.contains(u'"'))
+        result.replace(QStringLiteral("\"\""), QStringLiteral("\""));
     return result;
 }
 

@@ -212,7 +212,12 @@ const TLineList &TInnoScript::ISPP_Defines()
 
 int TInnoScript::SectionStrings(QStringView ASection, TNumberedLines &AStrings) const
 {
-    return SectionLines(ASection, FScript, AStrings);
+    const std::lock_guard lock(FSectionIndexLock);
+    if (FSectionIndexGeneration != FScript.HeaderGeneration()) {
+        FSectionIndex = TSectionIndex::Build(FScript);
+        FSectionIndexGeneration = FScript.HeaderGeneration();
+    }
+    return SectionLines(ASection, FScript, FSectionIndex, AStrings);
 }
 
 void TInnoScript::GetSections(TNumberedLines &ASections) const

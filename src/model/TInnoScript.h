@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 
 namespace Kestrin {
 
@@ -152,6 +153,11 @@ private:
     QString FFilename;
     QDateTime FFileDateTime;
     TLineList FScript;
+    // The section headers of FScript at one header generation: most look-ups of a section then
+    // read its own lines only. The compile thread reads sections too, hence the lock.
+    mutable std::mutex FSectionIndexLock;
+    mutable TSectionIndex FSectionIndex;
+    mutable quint64 FSectionIndexGeneration = ~quint64(0);
     TLineList FISPP_Defines;
     std::unique_ptr<TInnoScriptStandardMessages> FMessages;
     std::unique_ptr<TInnoScriptCustomMessages> FCustomMessages;

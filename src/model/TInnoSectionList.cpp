@@ -2,8 +2,13 @@
 
 #include "model/TInnoCommonSectionItem.h"
 #include "model/TLineList.h"
+#include "platform/StringUtils.h"
 
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <optional>
 
 namespace Kestrin {
 
@@ -79,9 +84,16 @@ bool TInnoSectionList::IsCommonProperty(QStringView AName) const
 {
     if (FItems.size() < 2)
         return true;
-    const QString first = FItems.first()->GetValue(AName);
+    // Equal raw texts are equal values; only differing ones need unquoting to compare.
+    const QStringView firstRaw = FItems.first()->RawValue(AName);
+    std::optional<QString> first;
     for (qsizetype i = 1; i < FItems.size(); ++i) {
-        if (FItems[i]->GetValue(AName) != first)
+        const QStringView raw = FItems[i]->RawValue(AName);
+        if (raw == firstRaw)
+            continue;
+        if (!first)
+            first = UnquoteValue(firstRaw);
+        if (UnquoteValue(raw) != *first)
             return false;
     }
     return true;
@@ -92,6 +104,37 @@ QString TInnoSectionList::GetCommonValue(QStringView AName) const
     if (FItems.isEmpty() || !IsCommonProperty(AName))
         return {};
     return FItems.first()->GetValue(AName);
+}
+
+QList<QString> TInnoSectionList::GetCommonValues(const QList<QString> &ANames) const
+{
+    QList<QString> values(ANames.size());
+    if (FItems.isEmpty())
+        return values;
+    // An editor opened on thousands of entries asks for a dozen parameters: walking the
+    // entries once keeps each entry in the cache for all of them.
+    QVarLengthArray<QStringView, 16> firstRaw;
+    QVarLengthArray<bool, 16> common(ANames.size(), true);
+    for (const QString &name : ANames)
+        firstRaw.append(FItems.first()->RawValue(name));
+    qsizetype undecided = ANames.size();
+    for (qsizetype i = 1; i < FItems.size() && undecided > 0; ++i) {
+        const TInnoSectionListItem *item = FItems[i];
+        for (qsizetype n = 0; n < ANames.size(); ++n) {
+            if (!common[n])
+                continue;
+            const QStringView raw = item->RawValue(ANames[n]);
+            if (raw == firstRaw[n] || UnquoteValue(raw) == UnquoteValue(firstRaw[n]))
+                continue;
+            common[n] = false;
+            --undecided;
+        }
+    }
+    for (qsizetype n = 0; n < ANames.size(); ++n) {
+        if (common[n])
+            values[n] = UnquoteValue(firstRaw[n]);
+    }
+    return values;
 }
 
 void TInnoSectionList::SetCommonValue(QStringView AName, const QString &AValue)
@@ -220,6 +263,37 @@ TInnoCommonSectionList::CommonDelimitedPropertyState(QStringView AName, QStringV
                AName, AValue, ADelimiter)
                ? psSelected
                : psUnselected;
+}
+
+QList<TInnoPropertyState> TInnoCommonSectionList::CommonDelimitedPropertyStates(
+    QStringView AName, const QList<QString> &AValues, QStringView ADelimiter) const
+{
+    QList<qsizetype> counts(AValues.size(), 0);
+    const QChar delimiter = ADelimiter.isEmpty() ? QChar(u' ') : ADelimiter.front();
+    QVarLengthArray<bool, 64> seen(AValues.size());
+    for (const TInnoSectionListItem *item : Items()) {
+        const QString value = item->GetValue(AName);
+        if (value.isEmpty())
+            continue;
+        std::fill(seen.begin(), seen.end(), false);
+        for (const QStringView word : QStringView(value).tokenize(delimiter)) {
+            for (qsizetype v = 0; v < AValues.size(); ++v) {
+                if (!seen[v] && SameTextAscii(word, AValues[v])) {
+                    seen[v] = true;
+                    ++counts[v];
+                }
+            }
+        }
+    }
+    QList<TInnoPropertyState> states;
+    states.reserve(AValues.size());
+    for (const qsizetype count : std::as_const(counts)) {
+        if (IsEmpty() || (count > 0 && count < Count()))
+            states.append(psBoth);
+        else
+            states.append(count > 0 ? psSelected : psUnselected);
+    }
+    return states;
 }
 
 void TInnoCommonSectionList::AddDelimitedProperty(QStringView AName, const QString &AValue,

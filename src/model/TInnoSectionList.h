@@ -56,6 +56,8 @@ public:
 
     bool IsCommonProperty(QStringView AName) const;
     QString GetCommonValue(QStringView AName) const;
+    // GetCommonValue of each name, visiting every entry once.
+    QList<QString> GetCommonValues(const QList<QString> &ANames) const;
     void SetCommonValue(QStringView AName, const QString &AValue);
     void SetIfCommonProperty(QStringView AName, const QString &AValue);
     void PopulateStrings(QList<QString> &AStrings, QStringView AName, bool AUnique) const;
@@ -92,6 +94,11 @@ public:
                                    QStringView ADelimiter) const;
     TInnoPropertyState CommonDelimitedPropertyState(QStringView AName, QStringView AValue,
                                                     QStringView ADelimiter) const;
+    // The state of each of AValues, reading every entry's list once: an editor with dozens of
+    // flag boxes open on thousands of entries would otherwise parse each list once per box.
+    QList<TInnoPropertyState> CommonDelimitedPropertyStates(QStringView AName,
+                                                            const QList<QString> &AValues,
+                                                            QStringView ADelimiter) const;
     void AddDelimitedProperty(QStringView AName, const QString &AValue, QStringView ADelimiter);
     void RemoveDelimitedProperty(QStringView AName, QStringView AValue, QStringView ADelimiter);
     void SetDelimitedPoperty(QStringView AName, const QString &AValue, QStringView ADelimiter,

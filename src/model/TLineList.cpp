@@ -1,5 +1,6 @@
 #include "model/TLineList.h"
 
+#include "model/ScriptHelpers.h"
 #include "model/TInnoSectionListItem.h"
 #include "platform/TextFile.h"
 
@@ -12,7 +13,7 @@ void TLineList::SetLink(qsizetype AIndex, TInnoSectionListItem *ALink)
         ALink->SetLinkHint(AIndex);
         FMayHaveLinks = true;
     }
-    Changed();
+    Notify();
 }
 
 void TLineList::DropLinks()
@@ -23,7 +24,7 @@ void TLineList::DropLinks()
         line.Link = nullptr;
     FMayHaveLinks = false;
     FHintsFresh = true;
-    Changed();
+    Notify();
 }
 
 qsizetype TLineList::IndexOfLink(const TInnoSectionListItem *AItem) const
@@ -59,8 +60,12 @@ void TLineList::DeleteLinked(const QSet<const TInnoSectionListItem *> &AItems)
 
 void TLineList::Replace(qsizetype AIndex, const QString &AText)
 {
+    const bool header = IsSectionHeader(FLines[AIndex].Text) || IsSectionHeader(AText);
     FLines[AIndex].Text = AText;
-    Changed();
+    if (header)
+        Changed();
+    else
+        Notify();
 }
 
 void TLineList::Insert(qsizetype AIndex, const QString &AText)
@@ -108,7 +113,10 @@ void TLineList::Exchange(qsizetype AIndex1, qsizetype AIndex2)
         FLines[AIndex1].Link->SetLinkHint(AIndex1);
     if (FLines[AIndex2].Link)
         FLines[AIndex2].Link->SetLinkHint(AIndex2);
-    Changed();
+    if (IsSectionHeader(FLines[AIndex1].Text) || IsSectionHeader(FLines[AIndex2].Text))
+        Changed();
+    else
+        Notify();
 }
 
 void TLineList::Clear()

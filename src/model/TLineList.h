@@ -66,8 +66,19 @@ public:
 
     std::function<void()> OnChange;
 
+    // Counts the changes that may add, remove, move or rename a section header: the places of
+    // the headers found at one count are still right while the count stays the same. Editing
+    // lines that are not headers, in place, leaves it alone.
+    quint64 HeaderGeneration() const { return FHeaderGeneration; }
+
 private:
+    // A change that may have moved or renamed a header.
     void Changed()
+    {
+        ++FHeaderGeneration;
+        Notify();
+    }
+    void Notify()
     {
         if (OnChange)
             OnChange();
@@ -78,6 +89,7 @@ private:
     mutable bool FHintsFresh = true;
     // Some line may be linked; false only when certainly none is.
     bool FMayHaveLinks = false;
+    quint64 FHeaderGeneration = 0;
 };
 
 } // namespace Kestrin

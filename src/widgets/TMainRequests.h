@@ -21,6 +21,10 @@ public:
     virtual void SetSetupProgram(const QStringList &AFiles) = 0;
     // 3025: show the script at a 1-based line and a column (0: none).
     virtual void GotoScriptPosition(int ALine, int AColumn) = 0;
+    // 2027: the [Code] functions an entry's Check can name (no parameters, Boolean result).
+    // 2028: the [Code] procedures. Both replace AList's contents.
+    virtual void FillCheckFunctions(QStringList &AList) = 0;
+    virtual void FillProcedures(QStringList &AList) = 0;
 };
 
 // The main window of this run, registered by it while it lives; null before and after.

@@ -44,6 +44,12 @@ void TUserDialogs::Error(QWidget *AParent, const QString &AText)
     QMessageBox::critical(AParent, Title, AText);
 }
 
+void TUserDialogs::Message(QWidget *AParent, const QString &AText)
+{
+    QMessageBox box(QMessageBox::NoIcon, Title, AText, QMessageBox::Ok, AParent);
+    box.exec();
+}
+
 bool TUserDialogs::InputText(QWidget *AParent, const QString &ATitle, const QString &APrompt,
                              QString &AValue)
 {
@@ -59,6 +65,12 @@ QString TUserDialogs::OpenFileName(QWidget *AParent, const QString &ATitle, cons
                                    const QString &AFilter)
 {
     return QFileDialog::getOpenFileName(AParent, ATitle, ADir, AFilter);
+}
+
+QString TUserDialogs::ExistingDirectory(QWidget *AParent, const QString &ATitle,
+                                        const QString &ADir)
+{
+    return QFileDialog::getExistingDirectory(AParent, ATitle, ADir);
 }
 
 QString TUserDialogs::SaveFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,

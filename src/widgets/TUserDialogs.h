@@ -19,12 +19,16 @@ public:
     virtual void Inform(QWidget *AParent, const QString &AText);
     virtual void Warn(QWidget *AParent, const QString &AText);
     virtual void Error(QWidget *AParent, const QString &AText);
+    // A message without an icon and with an OK button.
+    virtual void Message(QWidget *AParent, const QString &AText);
     // A line of text; false when cancelled. AValue holds the proposal and receives the answer.
     virtual bool InputText(QWidget *AParent, const QString &ATitle, const QString &APrompt,
                            QString &AValue);
     // AFilter in Qt's form ("Name (*.ext);;..."); an empty result when cancelled.
     virtual QString OpenFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
                                  const QString &AFilter);
+    // An empty result when cancelled.
+    virtual QString ExistingDirectory(QWidget *AParent, const QString &ATitle, const QString &ADir);
     // Does not ask before overwriting: the caller asks in its own words.
     virtual QString SaveFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
                                  const QString &AFilter, const QString &ADefaultSuffix);

@@ -341,6 +341,9 @@ struct TfrmInnoBase::TPrivate
 
     QPointer<QWidget> Field;
     QPointer<QToolButton> VersionButton;
+    QWidget *Form = nullptr;
+    // The "安装程序目录" submenus of the constants menus, each with where its choice goes.
+    QList<std::pair<QMenu *, std::function<void(const QString &)>>> SetupDirMenus;
 
     // The focused edit field, else the one the menu was opened on.
     QLineEdit *FocusedEdit() const
@@ -353,9 +356,11 @@ struct TfrmInnoBase::TPrivate
         return FieldEdit(Field);
     }
 
-    void PutIntoField(const QString &AText)
+    void PutIntoField(const QString &AText) { PutInto(Field, AText); }
+
+    static void PutInto(QWidget *AField, const QString &AText)
     {
-        QLineEdit *edit = FieldEdit(Field);
+        QLineEdit *edit = FieldEdit(AField);
         if (!edit)
             return;
         // Replacing through the selection keeps the old text on the field's undo stack.
@@ -432,18 +437,8 @@ TfrmInnoBase::TfrmInnoBase(QWidget *AForm)
     });
     QObject::connect(menu, &QMenu::aboutToShow, menu, [&d] { d.UpdateCommands(); });
 
-    for (const TConstantGroup &group : ConstantGroups()) {
-        QMenu *submenu = menu->addMenu(group.Title);
-        submenu->setStyle(d.ConstantsStyle.get());
-        submenu->setProperty(DescriptionOffsetProperty, group.DescriptionOffset);
-        submenu->setMinimumWidth(group.MinimumWidth);
-        for (const QString &caption : group.Captions) {
-            QAction *action = submenu->addAction(MenuCaption(caption));
-            QObject::connect(action, &QAction::triggered, submenu,
-                             [&d, action] { d.PutIntoField(ConstantOf(action->text())); });
-        }
-    }
-    d.SetupDirs = menu->addMenu(u"安装程序目录"_s);
+    d.Form = AForm;
+    d.SetupDirs = AddConstantGroups(menu, [&d](const QString &AText) { d.PutIntoField(AText); });
 
     const auto versionMenu = [AForm](const QString &AText, auto AOnChosen) {
         auto result = std::make_unique<QMenu>(AForm);
@@ -467,8 +462,37 @@ TfrmInnoBase::TfrmInnoBase(QWidget *AForm)
         WindowsNTVersionSelected(AEntry, FPrivate->VersionButton);
     });
 
-    d.ShowFilter =
-        std::make_unique<TShowFilter>(AForm, [this] { PopulateSetupDirs(FPrivate->SetupDirs); });
+    d.ShowFilter = std::make_unique<TShowFilter>(AForm, [this] {
+        for (const auto &[submenu, put] : FPrivate->SetupDirMenus)
+            PopulateSetupDirs(submenu);
+    });
+}
+
+QMenu *TfrmInnoBase::AddConstantGroups(QMenu *AMenu, std::function<void(const QString &)> APut)
+{
+    for (const TConstantGroup &group : ConstantGroups()) {
+        QMenu *submenu = AMenu->addMenu(group.Title);
+        submenu->setStyle(FPrivate->ConstantsStyle.get());
+        submenu->setProperty(DescriptionOffsetProperty, group.DescriptionOffset);
+        submenu->setMinimumWidth(group.MinimumWidth);
+        for (const QString &caption : group.Captions) {
+            QAction *action = submenu->addAction(MenuCaption(caption));
+            QObject::connect(action, &QAction::triggered, submenu,
+                             [APut, action] { APut(ConstantOf(action->text())); });
+        }
+    }
+    QMenu *setupDirs = AMenu->addMenu(u"安装程序目录"_s);
+    FPrivate->SetupDirMenus.append({setupDirs, std::move(APut)});
+    return setupDirs;
+}
+
+QMenu *TfrmInnoBase::CreateConstantsMenu(std::function<QWidget *()> AField)
+{
+    auto *menu = new QMenu(FPrivate->Form);
+    QMenu *setupDirs = AddConstantGroups(
+        menu, [AField](const QString &AText) { TPrivate::PutInto(AField(), AText); });
+    PopulateSetupDirs(setupDirs);
+    return menu;
 }
 
 TfrmInnoBase::~TfrmInnoBase()
@@ -599,12 +623,18 @@ void TfrmInnoBase::PopulateSetupDirs(QMenu *AMenu)
     dirs.Populate(body);
     QList<QString> names;
     dirs.PopulateStrings(names, u"Name", false);
-    TPrivate &d = *FPrivate;
+    std::function<void(const QString &)> put = [&d = *FPrivate](const QString &AText) {
+        d.PutIntoField(AText);
+    };
+    for (const auto &[submenu, submenuPut] : FPrivate->SetupDirMenus) {
+        if (submenu == AMenu)
+            put = submenuPut;
+    }
     for (const QString &name : std::as_const(names)) {
         QAction *action = AMenu->addAction(MenuCaption(name));
         action->setStatusTip(name);
         QObject::connect(action, &QAction::triggered, AMenu,
-                         [&d, action] { d.PutIntoField(action->statusTip()); });
+                         [put, action] { put(action->statusTip()); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -66,6 +67,11 @@ public:
     // clicked; choosing an entry then calls the matching hook with that button.
     void AttachVersionMenu(QToolButton *AButton, bool ANT);
 
+    // A menu of the directory constants in the edit menu's groups and the "安装程序目录"
+    // submenu (filled on every show of the window). Choosing an entry replaces the whole text
+    // of the field AField names at that moment by the constant. The menu is a child of the
+    // window.
+    QMenu *CreateConstantsMenu(std::function<QWidget *()> AField);
     // Fills AMenu with the "Name" of every [Dirs] entry of the current script as it stands, in
     // script order, duplicates kept; empty without a main window. Run for the "安装程序目录"
     // submenu of the edit menu on every show of the window.
@@ -81,6 +87,9 @@ protected:
     virtual void WindowsNTVersionSelected(QAction *AEntry, QToolButton *AButton);
 
 private:
+    // Adds the constant groups and an empty "安装程序目录" submenu to AMenu; returns the latter.
+    QMenu *AddConstantGroups(QMenu *AMenu, std::function<void(const QString &)> APut);
+
     struct TPrivate;
     std::unique_ptr<TPrivate> FPrivate;
 };

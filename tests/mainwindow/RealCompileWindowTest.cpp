@@ -51,6 +51,8 @@ public:
     TInnoPreferences &Preferences() override { return FPreferences; }
     void SetSetupProgram(const QStringList &AFiles) override { SetupProgram = AFiles.value(0); }
     void GotoScriptPosition(int, int) override {}
+    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
+    void FillProcedures(QStringList &AList) override { AList.clear(); }
     QString SetupProgram;
 
 private:

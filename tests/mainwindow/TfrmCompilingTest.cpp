@@ -24,6 +24,8 @@ public:
         Line = ALine;
         Column = AColumn;
     }
+    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
+    void FillProcedures(QStringList &AList) override { AList.clear(); }
     QString SetupProgram;
     int Line = 0;
     int Column = 0;

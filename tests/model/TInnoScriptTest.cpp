@@ -58,6 +58,42 @@ const char *const TwoFilesSections = "; header\n"
 
 } // namespace
 
+// Section look-ups remember where the headers are; every way of editing the lines that can
+// add, remove, move or rename a header must be seen by the next look-up.
+TEST_F(ScriptTest, SectionQueriesFollowEveryEditOfTheLines)
+{
+    const auto files = [this] {
+        TNumberedLines body;
+        Script.SectionStrings(u"[Files]", body);
+        QStringList texts;
+        for (const TNumberedLine &line : body)
+            texts.append(QStringLiteral("%1:%2").arg(line.Number).arg(line.Text));
+        return texts;
+    };
+    SetText("[Setup]\nA=1\n[Files]\nSource: a\nSource: b\n");
+    EXPECT_EQ(files(), (QStringList{"4:Source: a", "5:Source: b"}));
+    TLineList &lines = Script.Script();
+    lines.Replace(3, QStringLiteral("Source: c")); // a body line, in place
+    EXPECT_EQ(files(), (QStringList{"4:Source: c", "5:Source: b"}));
+    lines.Replace(4, QStringLiteral("[Run]")); // a line becomes a header
+    EXPECT_EQ(files(), (QStringList{"4:Source: c"}));
+    lines.Replace(2, QStringLiteral("[Dirs]")); // a header renamed
+    EXPECT_EQ(files(), QStringList());
+    lines.Replace(2, QStringLiteral("[Files]"));
+    lines.Replace(4, QStringLiteral("Source: d")); // a header becomes a line
+    EXPECT_EQ(files(), (QStringList{"4:Source: c", "5:Source: d"}));
+    lines.Insert(0, QStringLiteral("; top"));
+    EXPECT_EQ(files(), (QStringList{"5:Source: c", "6:Source: d"}));
+    lines.Exchange(1, 3); // [Setup] and [Files] change places
+    EXPECT_EQ(files(), QStringList{"3:A=1"});
+    lines.Delete(0);
+    lines.Append(QStringLiteral("[Files]"));
+    lines.Append(QStringLiteral("Source: e"));
+    EXPECT_EQ(files(), (QStringList{"2:A=1", "7:Source: e"}));
+    SetText("[Files]\nSource: f\n");
+    EXPECT_EQ(files(), (QStringList{"2:Source: f"}));
+}
+
 TEST_F(ScriptTest, SectionQueries)
 {
     SetText(TwoFilesSections);

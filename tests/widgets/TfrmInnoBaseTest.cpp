@@ -29,6 +29,8 @@ public:
     TInnoPreferences &Preferences() override { return FPreferences; }
     void SetSetupProgram(const QStringList &) override {}
     void GotoScriptPosition(int, int) override {}
+    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
+    void FillProcedures(QStringList &AList) override { AList.clear(); }
 
 private:
     TInnoScript FScript;

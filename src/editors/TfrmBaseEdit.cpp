@@ -1,0 +1,280 @@
+#include "editors/TfrmBaseEdit.h"
+
+#include "model/ScriptHelpers.h"
+#include "model/TInnoScript.h"
+#include "model/TInnoSectionList.h"
+#include "model/TInnoSectionListItem.h"
+#include "widgets/TQvLookupCombo.h"
+#include "widgets/TUserDialogs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace Kestrin {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct TPermissionGroup
+{
+    QString Caption;
+    QString Prefix;
+};
+
+const QList<TPermissionGroup> &PermissionGroups()
+{
+    static const QList<TPermissionGroup> groups = {
+        {u"内置 Administrators 用户组"_s, u"admins"_s}, {u"Authenticated 用户组"_s, u"authusers"_s},
+        {u"Everyone 用户组"_s, u"everyone"_s},          {u"内置 Power 用户组"_s, u"powerusers"_s},
+        {u"本地 SYSTEM 用户"_s, u"system"_s},           {u"内置 Users 用户组"_s, u"users"_s},
+    };
+    return groups;
+}
+
+QLineEdit *LineEditOf(const QWidget *AField)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(const_cast<QWidget *>(AField)))
+        return edit;
+    return AField ? AField->findChild<QLineEdit *>() : nullptr;
+}
+
+} // namespace
+
+TfrmBaseEdit::TfrmBaseEdit(std::unique_ptr<TInnoSectionList> ARecords,
+                           QList<TInnoSectionListItem *> &AList, QWidget *AParent)
+    : QDialog(AParent),
+      TfrmInnoBase(this),
+      FRecords(std::move(ARecords))
+{
+    Q_ASSERT(FRecords && !FRecords->OwnsItems());
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    auto *band = new QWidget(this);
+    band->setObjectName(u"TitleBand"_s);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    band->setPalette(palette);
+    FMainTitle = new QLabel(band);
+    FMainTitle->setObjectName(u"lblMainTitle"_s);
+    QFont bold = FMainTitle->font();
+    bold.setBold(true);
+    FMainTitle->setFont(bold);
+    FSubTitle = new QLabel(band);
+    FSubTitle->setObjectName(u"lblSubTitle"_s);
+    auto *bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(16, 8, 16, 8);
+    bandLayout->setSpacing(2);
+    bandLayout->addWidget(FMainTitle);
+    bandLayout->addWidget(FSubTitle);
+
+    FPageControl = new QTabWidget(this);
+    FPageControl->setObjectName(u"PageControl2"_s);
+    FTabFlags = new QWidget(FPageControl);
+    FTabFlags->setObjectName(u"tabFlags"_s);
+    FPageControl->addTab(FTabFlags, u"详情"_s);
+
+    FOkButton = new QPushButton(u"确定(&O)"_s, this);
+    FOkButton->setObjectName(u"Button2"_s);
+    FOkButton->setDefault(true);
+    FOkButton->setAutoDefault(true);
+    FCancelButton = new QPushButton(u"取消(&C)"_s, this);
+    FCancelButton->setObjectName(u"Button1"_s);
+    FCancelButton->setAutoDefault(false);
+    connect(FOkButton, &QPushButton::clicked, this, &TfrmBaseEdit::accept);
+    connect(FCancelButton, &QPushButton::clicked, this, &TfrmBaseEdit::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(FOkButton);
+    buttons->addWidget(FCancelButton);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->addWidget(band);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 4, 10, 0);
+    body->addWidget(FPageControl, 1);
+    body->addLayout(buttons);
+    layout->addLayout(body, 1);
+    // A fixed dialog: it takes the size its pages need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FDirsMenu = CreateConstantsMenu([this] { return TQvLookupCombo::PopupComponent(FDirsMenu); });
+    FDirsMenu->setObjectName(u"popupDirs"_s);
+    CreatePermissionsMenu();
+
+    if (AList.isEmpty())
+        AList.append(FRecords->NewItem());
+    FRecords->Clear();
+    for (TInnoSectionListItem *item : std::as_const(AList))
+        FRecords->Append(item);
+}
+
+TfrmBaseEdit::~TfrmBaseEdit() = default;
+
+void TfrmBaseEdit::CreatePermissionsMenu()
+{
+    FPermissionsMenu = new QMenu(this);
+    FPermissionsMenu->setObjectName(u"popupPermissions"_s);
+    for (const TPermissionGroup &group : PermissionGroups()) {
+        QMenu *submenu = FPermissionsMenu->addMenu(group.Caption);
+        submenu->setMinimumWidth(150);
+        for (const char *level : {"full", "modify", "readexec"}) {
+            QAction *action = submenu->addAction(group.Prefix + u'-' + QLatin1StringView(level));
+            connect(action, &QAction::triggered, this,
+                    [this, action] { PermissionSelected(action->text().remove(u'&')); });
+        }
+    }
+}
+
+int TfrmBaseEdit::Execute()
+{
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
+
+QWidget *TfrmBaseEdit::AddOwnPage(const QString &ACaption)
+{
+    auto *page = new QWidget(FPageControl);
+    FPageControl->insertTab(FOwnPages++, page, ACaption);
+    FPageControl->setCurrentIndex(0);
+    return page;
+}
+
+void TfrmBaseEdit::showEvent(QShowEvent *AEvent)
+{
+    if (!FPrepared) {
+        FPrepared = true;
+        // Reading the document's lists re-links its lines, which must not mark it modified.
+        TInnoScript &script = Script();
+        const bool changed = script.Changed();
+        PrepareLists();
+        LoadEntries();
+        script.SetChanged(changed);
+        FPageControl->setCurrentIndex(0);
+    }
+    QDialog::showEvent(AEvent);
+}
+
+void TfrmBaseEdit::accept()
+{
+    if (FSaved)
+        return;
+    QStringList messages;
+    ValidateEntries(messages);
+    if (!messages.isEmpty()) {
+        UserDialogs().Message(this, messages.constFirst());
+        return;
+    }
+    FSaved = true;
+    SaveEntries();
+    QDialog::accept();
+}
+
+void TfrmBaseEdit::ValidateEntries(QStringList &) {}
+
+void TfrmBaseEdit::PermissionSelected(const QString &) {}
+
+QString TfrmBaseEdit::FieldText(const QWidget *AField)
+{
+    const QLineEdit *edit = LineEditOf(AField);
+    return edit ? edit->text() : QString();
+}
+
+void TfrmBaseEdit::SetFieldText(QWidget *AField, const QString &AText)
+{
+    if (auto *combo = qobject_cast<TQvLookupCombo *>(AField))
+        combo->SetText(AText);
+    else if (QLineEdit *edit = LineEditOf(AField))
+        edit->setText(AText);
+}
+
+void TfrmBaseEdit::LoadText(QWidget *AField, const QString &AParameter)
+{
+    SetFieldText(AField, Records().GetCommonValue(AParameter));
+    RememberText(AField);
+}
+
+void TfrmBaseEdit::LoadTexts(const QList<std::pair<QWidget *, QString>> &AFields)
+{
+    QList<QString> names;
+    for (const auto &[field, parameter] : AFields)
+        names.append(parameter);
+    const QList<QString> values = Records().GetCommonValues(names);
+    for (qsizetype i = 0; i < AFields.size(); ++i) {
+        SetFieldText(AFields[i].first, values[i]);
+        RememberText(AFields[i].first);
+    }
+}
+
+void TfrmBaseEdit::RememberText(const QWidget *AField)
+{
+    FLoadedTexts.insert(AField, FieldText(AField));
+}
+
+bool TfrmBaseEdit::TextUnchanged(const QWidget *AField) const
+{
+    const auto loaded = FLoadedTexts.constFind(AField);
+    return loaded != FLoadedTexts.constEnd() && *loaded == FieldText(AField);
+}
+
+void TfrmBaseEdit::SaveText(QWidget *AField, const QString &AParameter)
+{
+    if (!TextUnchanged(AField))
+        Records().SetCommonValue(AParameter, FieldText(AField));
+}
+
+void TfrmBaseEdit::LoadFlags(const QList<TFlagBox> &ABoxes, bool ACycle)
+{
+    auto &records = static_cast<TInnoCommonSectionList &>(Records());
+    QHash<QString, QList<qsizetype>> byParameter;
+    for (qsizetype i = 0; i < ABoxes.size(); ++i)
+        byParameter[ABoxes[i].Parameter].append(i);
+    for (auto it = byParameter.cbegin(); it != byParameter.cend(); ++it) {
+        QList<QString> flags;
+        for (const qsizetype index : it.value())
+            flags.append(ABoxes[index].Flag);
+        const QList<TInnoPropertyState> states =
+            records.CommonDelimitedPropertyStates(it.key(), flags, u" ");
+        for (qsizetype i = 0; i < flags.size(); ++i) {
+            QCheckBox *box = ABoxes[it.value()[i]].Box;
+            const Qt::CheckState state = PropertyStateToCheckState(states[i]);
+            box->setTristate(state == Qt::PartiallyChecked);
+            box->setCheckState(state);
+            FLoadedStates.insert(box, int(state));
+            if (state == Qt::PartiallyChecked && !ACycle) {
+                // Mixed is where the box starts, not a state the user can come back to.
+                connect(box, &QCheckBox::stateChanged, box, [box](int AState) {
+                    if (AState != Qt::PartiallyChecked)
+                        box->setTristate(false);
+                });
+            }
+        }
+    }
+}
+
+bool TfrmBaseEdit::FlagUnchanged(const QCheckBox *ABox) const
+{
+    const auto loaded = FLoadedStates.constFind(ABox);
+    return loaded != FLoadedStates.constEnd() && *loaded == int(ABox->checkState());
+}
+
+void TfrmBaseEdit::SaveFlags(const QList<TFlagBox> &ABoxes)
+{
+    auto &records = static_cast<TInnoCommonSectionList &>(Records());
+    for (const TFlagBox &flag : ABoxes) {
+        if (!FlagUnchanged(flag.Box))
+            records.SetDelimitedPoperty(flag.Parameter, flag.Flag, u" ",
+                                        CheckStateToPropertyState(flag.Box->checkState()));
+    }
+}
+
+} // namespace Kestrin
