@@ -162,6 +162,8 @@ void TfrmBaseCommLang::BuildCheckBoxList(TInnoSectionList &ANames, QVBoxLayout *
         if (AOnClick)
             connect(box, &QCheckBox::clicked, this, AOnClick);
         ALayout->insertWidget(ALayout->count() - 1, box);
+        // The boxes are made while the dialog is being shown.
+        box->show();
         ABoxes.append(box);
     }
 }
