@@ -26,7 +26,7 @@ TInnoSectionList::~TInnoSectionList()
 void TInnoSectionList::Clear()
 {
     for (TInnoSectionListItem *item : std::as_const(FItems)) {
-        const bool external = !FExternal.isEmpty() && FExternal.contains(item);
+        const bool external = FArenaItems == 0 || FExternal.contains(item);
         if (external && !FOwnsItems)
             continue;
         // A line must never link to a destroyed entry.
@@ -42,6 +42,7 @@ void TInnoSectionList::Clear()
     }
     FItems.clear();
     FExternal.clear();
+    FArenaItems = 0;
     FArena.release();
 }
 
@@ -52,6 +53,11 @@ qsizetype TInnoSectionList::IndexOf(const TInnoSectionListItem *AItem) const
 
 TInnoSectionListItem *TInnoSectionList::AddItem(int ALine)
 {
+    // The entries appended so far were all external and not tracked one by one.
+    if (FArenaItems++ == 0) {
+        for (const TInnoSectionListItem *item : std::as_const(FItems))
+            FExternal.insert(item);
+    }
     TInnoSectionListItem *item =
         ConstructItem(FArena.allocate(ItemSize(), alignof(std::max_align_t)));
     item->SetLine(ALine);
@@ -63,7 +69,8 @@ TInnoSectionListItem *TInnoSectionList::AddItem(int ALine)
 void TInnoSectionList::Append(TInnoSectionListItem *AItem)
 {
     FItems.append(AItem);
-    FExternal.insert(AItem);
+    if (FArenaItems > 0)
+        FExternal.insert(AItem);
 }
 
 void TInnoSectionList::MoveItemUp(TInnoSectionListItem *AItem)

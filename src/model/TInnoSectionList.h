@@ -80,8 +80,11 @@ private:
     // Entries made by AddItem live in the arena until the next Clear: a refresh of tens of
     // thousands of entries then costs a few block allocations instead of one per entry.
     std::pmr::monotonic_buffer_resource FArena;
-    // Entries appended from outside; only these are deleted one by one (when owned).
+    // Entries appended from outside; only these are deleted one by one (when owned). Tracked
+    // only once the list also holds arena entries: an editor's working list of thousands of
+    // appended entries then needs no set at all.
     QSet<const TInnoSectionListItem *> FExternal;
+    qsizetype FArenaItems = 0;
 };
 
 // Lists whose entries have the common parameters, flags and version pairs.

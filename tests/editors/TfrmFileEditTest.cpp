@@ -1,4 +1,5 @@
 #include "editors/TfrmFileEdit.h"
+#include "editors/FilesDestinations.h"
 #include "editors/TfrmDirectoryEdit.h"
 
 #include "environment/TInnoPreferences.h"
@@ -484,6 +485,21 @@ private Q_SLOTS:
         editor.DestDirField()->SetText(u"{tmp}"_s);
         editor.OkButton()->click();
         QCOMPARE(Lines(Script()), (QStringList{u"[Files]"_s, u"Source: other; DestDir: {sys}"_s}));
+    }
+
+    void filesDestinationsLeaveTheDocumentsEntriesAlone()
+    {
+        QList<TInnoSectionListItem *> list = Files({0});
+        list[0]->SetValue(u"DestName", u"run.exe"_s);
+        QStringList destinations;
+        for (const TFilesDestination &file : FilesDestinations(Script()))
+            destinations.append(file.Destination + u" <- "_s + file.Source);
+        QCOMPARE(destinations,
+                 (QStringList{u"{app}\\run.exe <- a.exe"_s, u"{sys}\\b.dll <- b.dll"_s,
+                              u"{app}\\bin\\b.dll <- b.dll"_s}));
+        // The entry an editor holds is still the one linked to its line.
+        QCOMPARE(Script().Script().IndexOfLink(list[0]),
+                 Fixture.split(u'\n').indexOf(u"[Files]"_s) + 1);
     }
 
     void directoryEditor_data()
