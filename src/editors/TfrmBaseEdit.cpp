@@ -226,6 +226,12 @@ bool TfrmBaseEdit::TextUnchanged(const QWidget *AField) const
     return loaded != FLoadedTexts.constEnd() && *loaded == FieldText(AField);
 }
 
+bool TfrmBaseEdit::RequiredFieldMissing(const QWidget *AField, QStringView AParameter) const
+{
+    return FieldText(AField).trimmed().isEmpty() &&
+           !(TextUnchanged(AField) && !Records().IsCommonProperty(AParameter));
+}
+
 void TfrmBaseEdit::SaveText(QWidget *AField, const QString &AParameter)
 {
     if (!TextUnchanged(AField))

@@ -86,6 +86,10 @@ protected:
     static void SetFieldText(QWidget *AField, const QString &AText);
     // Whether AField still holds what LoadText put there.
     bool TextUnchanged(const QWidget *AField) const;
+    // Whether saving would leave the entries without the required AParameter: the field is
+    // blank and would be written. Left empty because the entries differ and untouched, it keeps
+    // each entry's own value, so several entries with different names can still be confirmed.
+    bool RequiredFieldMissing(const QWidget *AField, QStringView AParameter) const;
     void RememberText(const QWidget *AField);
 
     // A flag: a box, the parameter holding the word list and the word written when it is

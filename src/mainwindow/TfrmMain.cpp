@@ -384,6 +384,7 @@ void TfrmMain::CreateMenus()
     toolbar->addSeparator();
     toolbar->addAction(Action(QStringLiteral("actCompile")));
     toolbar->addAction(Action(QStringLiteral("actRunSetup")));
+    CreateSettingsCommands(*project, *toolbar);
 }
 
 QString TfrmMain::StatusText(int APanel) const

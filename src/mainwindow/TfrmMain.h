@@ -24,6 +24,7 @@ class QSplitter;
 class QStackedWidget;
 class QTabBar;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class QsciScintilla;
 
@@ -135,6 +136,9 @@ public:
     void ApplyListFontSize();
     // The dialog an entry kind's New and Edit commands open; null disables them.
     void SetEntryLauncher(TEntryDialog ADialog, TEntryLauncher ALauncher);
+    // The [Setup] settings editor at the page of caption ACaption (empty: its first page).
+    void ShowSetupSettings(const QString &ACaption);
+    void SetSettingsLauncher(TSettingsLauncher ALauncher);
 
     void UpdateActionStates();
     void UpdateCaption();
@@ -182,6 +186,7 @@ private:
     QWidget *CreateScriptPage();
     QWidget *CreateListPage(TPageTag ATag);
     void CreateEntryActions();
+    void CreateSettingsCommands(QMenu &AProject, QToolBar &AToolBar);
     void UpdateEntryActionStates(TEntryListView *AList, bool AHasSelection);
     void FillList(TEntryListView &AList);
     void MoveEntries(TEntryListView &AList, bool AUp);
@@ -249,6 +254,12 @@ private:
     // Where the last mouse press in a list was, for the double click that follows it;
     // (-1, -1) when there is none.
     QPoint FDoubleClickPoint{-1, -1};
+    // Counts every change of the document's lines, text and links alike: a list read at one
+    // count still shows what the lines hold while the count stays the same.
+    quint64 FLinesVersion = 0;
+    TSettingsLauncher FSettingsLauncher = nullptr;
+    // The settings editor's entries of the Project menu.
+    QList<QAction *> FSettingsCommands;
     TPageTag FShownPage = TPageTag::Script;
     QSplitter *FMainSplitter = nullptr;
     QSplitter *FScriptSplitter = nullptr;

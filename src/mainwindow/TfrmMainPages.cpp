@@ -1,7 +1,10 @@
 // The main window's pages: the navigator, the page control, the script page and the lists.
 #include "mainwindow/TfrmMain.h"
 
+#include "environment/TInnoPreferences.h"
 #include "mainwindow/TEditorLineSync.h"
+#include "mainwindow/TEntryListModel.h"
+#include "mainwindow/TEntryListView.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "model/TInnoScript.h"
@@ -20,62 +23,12 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace Kestrin {
 
 namespace {
-
-struct TColumn
-{
-    const char16_t *Caption;
-    int Width;
-};
-
-QList<TColumn> ListColumns(TPageTag ATag)
-{
-    const QList<TColumn> actions = {
-        {u"文件名", 200}, {u"操作", 81}, {u"参数", 150}, {u"工作目录", 100}, {u"标志", 150}};
-    const QList<TColumn> messages = {{u"名称", 100}, {u"语言", 120}, {u"消息", 300}};
-    const QList<TColumn> compileActions = {{u"名称", 150}, {u"参数", 200}, {u"标志", 200}};
-    switch (ATag) {
-    case TPageTag::Files:
-        return {{u"源文件名", 140}, {u"目标文件名", 140}, {u"文件类型", 120},
-                {u"源文件夹", 200}, {u"目标文件夹", 120}, {u"标志", 300}};
-    case TPageTag::Icons:
-        return {{u"Name", 200}, {u"文件名", 150}, {u"工作目录", 150}, {u"标志", 300}};
-    case TPageTag::Ini:
-        return {{u"文件名", 150}, {u"区段", 130}, {u"键", 120}, {u"值", 130}, {u"标志", 300}};
-    case TPageTag::Registry:
-        return {{u"根键", 100}, {u"子键", 250},   {u"值类型", 100},
-                {u"值名", 100}, {u"值数据", 100}, {u"标志", 300}};
-    case TPageTag::InstallActions:
-    case TPageTag::UninstallActions:
-        return actions;
-    case TPageTag::Messages:
-    case TPageTag::CustomMessages:
-        return messages;
-    case TPageTag::Types:
-        return {{u"名称", 175}, {u"描述", 300}, {u"标志", 150}};
-    case TPageTag::Components:
-        return {{u"名称", 150}, {u"描述", 175}, {u"空间需求", 130}, {u"类型", 150}, {u"标志", 200}};
-    case TPageTag::Tasks:
-        return {{u"名称", 150}, {u"描述", 175}, {u"组描述", 130}, {u"标志", 150}, {u"组件", 200}};
-    case TPageTag::Languages:
-        return {{u"名称", 150},
-                {u"消息文件", 150},
-                {u"许可文件", 150},
-                {u"Inno 之前文件", 150},
-                {u"Inno 之后文件", 150}};
-    case TPageTag::PreCompile:
-    case TPageTag::PostCompile:
-        return compileActions;
-    default:
-        return {};
-    }
-}
 
 bool MultiSelect(TPageTag ATag)
 {
@@ -89,6 +42,88 @@ bool MultiSelect(TPageTag ATag)
         return true;
     default:
         return false;
+    }
+}
+
+// One item of the page menu: a command, a separator (an empty name) or a submenu of commands.
+// Commands the window does not have (yet) are left out, and so are separators they would
+// leave doubled or at an end.
+struct TMenuItem
+{
+    const char *Action;
+    const char16_t *Submenu = nullptr;
+    QList<const char *> Children = {};
+};
+
+QList<TMenuItem> PageMenuItems(TPageTag APage)
+{
+    QList<TMenuItem> items;
+    const auto add = [&items](std::initializer_list<const char *> ANames) {
+        for (const char *name : ANames)
+            items.append({name});
+    };
+    const auto tail = [&add] {
+        add({"actDeleteItem", "", "actFindInScript", "", "actMoveUp", "actMoveDown"});
+    };
+    add({"actCut", "actCopy", "actPaste", "", "actSelectAll", ""});
+    switch (APage) {
+    case TPageTag::Script:
+        add({"actGotoLine", "", "actInsertGuid", "", "actOpenIncludeFile", "", "actEditorOptions",
+             "", "actScriptSyntaxHighlighting"});
+        break;
+    case TPageTag::Code:
+        add({"actGotoLine", "", "actInsertGuid", ""});
+        items.append({"", u"缩进...", {"actBlockIndent", "actBlockUnindent"}});
+        items.append({"", u"代码专家...", {"actExpertMessageBox"}});
+        add({"", "actCommentUnComment", "", "actEditorOptions", "", "actCodeSyntaxHighlighting"});
+        break;
+    case TPageTag::Files:
+        add({"actAddFiles", "actAddMultipleFiles", ""});
+        items.append({"", u"转换文件路径...", {"actConvertToRelative", "actConvertToAbsolute"}});
+        add({"", "actCreateDirectory", "", "actEditFiles"});
+        tail();
+        add({"", "actOpenFileSourceFiler", "", "actVerifyFiles"});
+        break;
+    default:
+        if (const TPageCommands *commands = PageCommands(APage)) {
+            for (const TNewCommand &command : commands->New)
+                add({command.Name});
+            add({"", commands->Edit});
+            tail();
+        }
+        break;
+    }
+    return items;
+}
+
+template <typename TLookup>
+void AddMenuItems(QMenu &AMenu, const QList<TMenuItem> &AItems, TLookup AAction)
+{
+    bool separator = false;
+    const auto place = [&] {
+        if (separator && !AMenu.actions().isEmpty())
+            AMenu.addSeparator();
+        separator = false;
+    };
+    for (const TMenuItem &item : AItems) {
+        if (item.Submenu) {
+            QList<QAction *> children;
+            for (const char *name : item.Children) {
+                if (QAction *action = AAction(name))
+                    children.append(action);
+            }
+            if (children.isEmpty())
+                continue;
+            place();
+            auto *submenu = new QMenu(QString::fromUtf16(item.Submenu), &AMenu);
+            submenu->addActions(children);
+            AMenu.addMenu(submenu);
+        } else if (!*item.Action) {
+            separator = true;
+        } else if (QAction *action = AAction(item.Action)) {
+            place();
+            AMenu.addAction(action);
+        }
     }
 }
 
@@ -134,6 +169,15 @@ private:
 
 void TfrmMain::CreatePages()
 {
+    // Every change of the lines passes here, whichever way it was made, before the document
+    // hears of it. During a load the count moves on the thread that links the entries, while
+    // this thread only reads the lines' text.
+    TLineList &lines = FScript->Script();
+    lines.OnChange = [this, document = std::move(lines.OnChange)] {
+        ++FLinesVersion;
+        if (document)
+            document();
+    };
     FNavigator = new TNavigator(this);
     connect(FNavigator, &TNavigator::PanelClicked, this, &TfrmMain::SelectNavigatorPanel);
 
@@ -286,25 +330,179 @@ QWidget *TfrmMain::CreateScriptPage()
 
 QWidget *TfrmMain::CreateListPage(TPageTag ATag)
 {
-    auto *list = new QTreeWidget(this);
+    auto *page = new QWidget(this);
+    TEntryListModel *model = TEntryListModel::Create(ATag, *FScript, page).release();
+    auto *list = new TEntryListView(model, MultiSelect(ATag), page);
     list->setObjectName(QStringLiteral("list%1").arg(int(ATag)));
-    list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
-    list->setAllColumnsShowFocus(true);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setSelectionMode(MultiSelect(ATag) ? QAbstractItemView::ExtendedSelection
-                                             : QAbstractItemView::SingleSelection);
-    const QList<TColumn> columns = ListColumns(ATag);
-    QStringList captions{QString()};
-    for (const TColumn &column : columns)
-        captions.append(QString::fromUtf16(column.Caption));
-    list->setHeaderLabels(captions);
-    list->setColumnWidth(0, 24);
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(int(i + 1), columns[i].Width);
-    list->header()->setSectionsClickable(ATag == TPageTag::Files || ATag == TPageTag::Icons);
+    // Clicking a header sorts nothing; only these two lists take the click at all.
+    list->horizontalHeader()->setSectionsClickable(ATag == TPageTag::Files ||
+                                                   ATag == TPageTag::Icons);
+    list->SetFontSize(FPreferences->ListViewFontSize);
+    connect(list, &TEntryListView::MousePressed, this,
+            [this, list](const QPoint &APoint) { ListMouseDown(*list, APoint); });
+    connect(list, &TEntryListView::Clicked, this, [this, list] { ListClick(*list); });
+    connect(list, &TEntryListView::DoubleClicked, this, [this, ATag] { EditEntries(ATag); });
+    // Keys move the selection too.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateActionStates(); });
+    if (ATag != TPageTag::CustomMessages) {
+        list->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint &APos) {
+            UpdateActionStates();
+            FEntryPopup->exec(list->viewport()->mapToGlobal(APos));
+        });
+    }
+
+    auto *toolbar = new QToolBar(page);
+    toolbar->setIconSize(QSize(18, 18));
+    toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const TPageCommands &commands = *PageCommands(ATag);
+    if (ATag == TPageTag::InstallActions || ATag == TPageTag::UninstallActions) {
+        // One New button: the run variant, with both variants on its drop-down.
+        auto *button = new QToolButton(toolbar);
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        auto *variants = new QMenu(button);
+        for (const TNewCommand &command : commands.New)
+            variants->addAction(Action(QLatin1StringView(command.Name)));
+        button->setMenu(variants);
+        button->setDefaultAction(Action(QLatin1StringView(commands.New.constFirst().Name)));
+        toolbar->addWidget(button);
+    } else {
+        for (const TNewCommand &command : commands.New)
+            toolbar->addAction(Action(QLatin1StringView(command.Name)));
+    }
+    if (ATag == TPageTag::Ini) {
+        if (QAction *import = Action(QStringLiteral("actImportIniFromFile")))
+            toolbar->addAction(import);
+    }
+    toolbar->addAction(Action(QLatin1StringView(commands.Edit)));
+    toolbar->addAction(Action(QStringLiteral("actDeleteItem")));
+    toolbar->addSeparator();
+    for (const char *name : {"actCut", "actCopy", "actPaste"})
+        toolbar->addAction(Action(QLatin1StringView(name)));
+    toolbar->addSeparator();
+    toolbar->addAction(Action(QStringLiteral("actMoveUp")));
+    toolbar->addAction(Action(QStringLiteral("actMoveDown")));
+
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolbar);
+    layout->addWidget(list, 1);
     FLists.insert(ATag, list);
-    return list;
+    return page;
+}
+
+TEntryListView *TfrmMain::ActiveListView() const
+{
+    return FLists.value(FShownPage);
+}
+
+void TfrmMain::ApplyListFontSize()
+{
+    for (TEntryListView *list : std::as_const(FLists))
+        list->SetFontSize(FPreferences->ListViewFontSize);
+}
+
+void TfrmMain::FillList(TEntryListView &AList)
+{
+    TEntryListModel &model = *AList.EntryModel();
+    // Lines unchanged since the last reading would be read into the same rows: the rows and
+    // their selection stay. A script of tens of thousands of files is then shown at once.
+    if (model.ReadAt() == FLinesVersion) {
+        UpdateActionStates();
+        return;
+    }
+    const int old = AList.CurrentRow();
+    if (AList.Page() != TPageTag::Files) {
+        AList.setUpdatesEnabled(false);
+        model.Refill();
+        model.SetReadAt(FLinesVersion);
+        AList.setUpdatesEnabled(true);
+        RestoreItemIndex(AList, old);
+        UpdateActionStates();
+        return;
+    }
+    // The Files list comes back where it was: the same top row, and while the number of rows
+    // stays the same (an edit, a move) the same selection.
+    const int top = std::max(AList.TopRow(), 0);
+    const int rows = AList.RowCount();
+    const QList<int> selection = AList.SelectedRows();
+    model.Refill();
+    model.SetReadAt(FLinesVersion);
+    if (AList.RowCount() == rows)
+        AList.SelectRows(selection);
+    else
+        RestoreItemIndex(AList, old);
+    AList.ScrollToTop(top);
+    UpdateActionStates();
+}
+
+void TfrmMain::CreateSettingsCommands(QMenu &AProject, QToolBar &AToolBar)
+{
+    static const char16_t *const pages[] = {
+        u"外观",     u"应用程序详情", u"应用程序目录", u"编译器设置", u"压缩",
+        u"磁盘延伸", u"安装页面",     u"日志文件",     u"程序组",     u"系统需求",
+        u"卸载",     u"用户信息",     u"版本信息"};
+    const auto fill = [this](QMenu &AMenu, bool ADropDown) {
+        for (const char16_t *page : pages) {
+            const QString caption = QString::fromUtf16(page);
+            // The toolbar's drop-down names the disk spanning page by what it makes.
+            const QString text = ADropDown && caption == QStringLiteral("磁盘延伸")
+                                     ? QStringLiteral("磁盘生成")
+                                     : caption;
+            connect(AMenu.addAction(text), &QAction::triggered, this,
+                    [this, caption] { ShowSetupSettings(caption); });
+        }
+    };
+    auto *button = new QToolButton(&AToolBar);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *dropDown = new QMenu(button);
+    fill(*dropDown, true);
+    button->setMenu(dropDown);
+    button->setDefaultAction(Action(QStringLiteral("actSettings")));
+    AToolBar.addSeparator();
+    AToolBar.addWidget(button);
+
+    AProject.addSeparator();
+    QMenu *setup = AProject.addMenu(QStringLiteral("安装选项..."));
+    fill(*setup, false);
+    QAction *logFile = AProject.addAction(QStringLiteral("日志文件"));
+    connect(logFile, &QAction::triggered, this,
+            [this] { ShowSetupSettings(QStringLiteral("日志文件")); });
+    FSettingsCommands = {setup->menuAction(), logFile};
+}
+
+void TfrmMain::SetSettingsLauncher(TSettingsLauncher ALauncher)
+{
+    FSettingsLauncher = ALauncher;
+    UpdateActionStates();
+}
+
+void TfrmMain::ShowSetupSettings(const QString &ACaption)
+{
+    if (!FSettingsLauncher)
+        return;
+    const auto body = [this](QStringView ASection) {
+        TNumberedLines lines;
+        FScript->SectionStrings(ASection, lines);
+        QList<QString> texts;
+        texts.reserve(lines.size());
+        for (const TNumberedLine &line : std::as_const(lines))
+            texts.append(line.Text);
+        return texts;
+    };
+    QList<QString> setup = body(u"[setup]");
+    QList<QString> settings = body(u"[kestrin_settings]");
+    if (FSettingsLauncher(setup, settings, ACaption, this) != 1)
+        return;
+    RemoveBlankLines(setup, false);
+    RemoveBlankLines(settings, false);
+    FScript->ReplaceSection(QStringLiteral("[Setup]"), setup);
+    FScript->ReplaceSection(QStringLiteral("[Kestrin_Settings]"), settings);
+    RefreshPage(FShownPage);
 }
 
 void TfrmMain::SelectNavigatorPanel(TNavigatorPanel *APanel)
@@ -351,11 +549,27 @@ void TfrmMain::RefreshPage(TPageTag APage)
 {
     UpdateCaption();
     const bool changed = FScript->Changed();
+    TEntryListView *list = FLists.value(APage);
     if (APage == TPageTag::Script)
         ReloadScriptEditor();
+    else if (list)
+        FillList(*list);
     Post([this] { UpdateActionStates(); });
     Post([this] { RebuildDynamicMenu(); });
     FScript->SetChanged(changed);
+    // The script page, when the user turns to it, starts just above the page's first entry
+    // (on the Files page its first file).
+    if (list && list->RowCount() > 0) {
+        const TEntryListModel &model = *list->EntryModel();
+        const int first = APage == TPageTag::Files ? std::max(model.FirstRowOfLastSection(), 0) : 0;
+        if (const TInnoSectionListItem *entry = model.Entry(first)) {
+            const int line = FScript->LineFromScriptObj(entry);
+            if (line >= 0) {
+                FSynEditInno->setCursorPosition(std::max(line - 1, 0), 0);
+                FSynEditInno->setFirstVisibleLine(std::max(line - 4, 0));
+            }
+        }
+    }
 }
 
 QsciScintilla *TfrmMain::ActiveSynEdit() const
@@ -416,20 +630,13 @@ void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALines
 void TfrmMain::RebuildDynamicMenu()
 {
     FPageMenu->setTitle(PageInfo(FShownPage).PageCaption);
-    FPageMenu->clear();
-    FEntryPopup->clear();
     for (QMenu *menu : {FPageMenu, FEntryPopup}) {
-        menu->addAction(Action(QStringLiteral("actCut")));
-        menu->addAction(Action(QStringLiteral("actCopy")));
-        menu->addAction(Action(QStringLiteral("actPaste")));
-        menu->addSeparator();
-        menu->addAction(Action(QStringLiteral("actSelectAll")));
-        if (FShownPage == TPageTag::Script) {
-            for (const char *name : {"actGotoLine", "actInsertGuid", "actOpenIncludeFile"}) {
-                menu->addSeparator();
-                menu->addAction(Action(QLatin1StringView(name)));
-            }
-        }
+        // Submenus are the menu's children and outlive clear().
+        for (QMenu *submenu : menu->findChildren<QMenu *>(Qt::FindDirectChildrenOnly))
+            submenu->deleteLater();
+        menu->clear();
+        AddMenuItems(*menu, PageMenuItems(FShownPage),
+                     [this](const char *AName) { return Action(QLatin1StringView(AName)); });
     }
 }
 

@@ -1,0 +1,143 @@
+#include "mainwindow/TFilesListModel.h"
+
+#include "model/TInnoScript.h"
+#include "platform/PeIcon.h"
+#include "platform/WinePaths.h"
+#include "widgets/Icons.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeDatabase>
+
+namespace Kestrin {
+
+namespace {
+
+const QString ProgramExtension = QStringLiteral(".exe");
+
+// The folder part of a script path, with its last separator (or drive colon).
+QString SourceFolder(const QString &ASource)
+{
+    for (qsizetype i = ASource.size() - 1; i >= 0; --i) {
+        const QChar c = ASource[i];
+        if (c == u'\\' || c == u'/' || c == u':')
+            return ASource.left(i + 1);
+    }
+    return {};
+}
+
+} // namespace
+
+TFilesListModel::TFilesListModel(TInnoScript &AScript, QObject *AParent)
+    : TEntryListModel(TPageTag::Files, AScript, AParent)
+{
+}
+
+QIcon TFilesListModel::GenericIcon()
+{
+    return AppIcon("row-file");
+}
+
+void TFilesListModel::Refill()
+{
+    FIconIndexes.clear();
+    FFileTypes.clear();
+    TEntryListModel::Refill();
+}
+
+QString TFilesListModel::Text(const TInnoSectionListItem &AEntry, int ASection, int AColumn) const
+{
+    if (ASection == 0) {
+        const auto &dir = static_cast<const TInnoScriptDir &>(AEntry);
+        switch (AColumn) {
+        case 1:
+            return dir.DirName();
+        case 2:
+            return dir.DestDir();
+        case 3:
+            return QStringLiteral("[Folder]");
+        case 6:
+            return dir.Flags();
+        default:
+            return {};
+        }
+    }
+    const auto &file = static_cast<const TInnoScriptFile &>(AEntry);
+    switch (AColumn) {
+    case 1:
+        return file.FileName();
+    case 2:
+        return file.DestName();
+    case 3: {
+        const QString extension = file.FileExt();
+        auto found = FFileTypes.constFind(extension);
+        if (found == FFileTypes.constEnd())
+            found = FFileTypes.insert(extension, file.FileType());
+        return *found;
+    }
+    case 4:
+        return SourceFolder(file.Source());
+    case 5:
+        return file.DisplayDir();
+    case 6:
+        return file.Flags();
+    default:
+        return {};
+    }
+}
+
+QIcon TFilesListModel::Image(const TInnoSectionListItem &AEntry, int ASection) const
+{
+    if (ASection == 0)
+        return TEntryListModel::Image(AEntry, ASection);
+    const auto &file = static_cast<const TInnoScriptFile &>(AEntry);
+    const QString extension = file.FileExt();
+    if (extension == ProgramExtension)
+        return ProgramIcon(file);
+    auto found = FIconIndexes.constFind(extension);
+    if (found == FIconIndexes.constEnd())
+        found = FIconIndexes.insert(extension, ExtensionIcon(extension));
+    return *found;
+}
+
+QIcon TFilesListModel::ExtensionIcon(const QString &AExtension) const
+{
+    if (AExtension.isEmpty())
+        return GenericIcon();
+    static const QMimeDatabase mimeDatabase;
+    const QMimeType type = mimeDatabase.mimeTypeForFile(QStringLiteral("x") + AExtension,
+                                                        QMimeDatabase::MatchExtension);
+    if (!type.isValid() || type.isDefault())
+        return GenericIcon();
+    return QIcon::fromTheme(type.iconName(),
+                            QIcon::fromTheme(type.genericIconName(), GenericIcon()));
+}
+
+QIcon TFilesListModel::ProgramIcon(const TInnoScriptFile &AFile) const
+{
+    const QString scriptDir = Script().Filename().isEmpty()
+                                  ? QDir::currentPath()
+                                  : QFileInfo(Script().Filename()).absolutePath();
+    const QString path = ScriptPathToHost(AFile.Source(), scriptDir);
+    auto found = FIconIndexes.constFind(path);
+    if (found != FIconIndexes.constEnd())
+        return *found;
+    QIcon icon;
+    QByteArray ico;
+    if (QFileInfo(path).isFile() && ReadPeIcon(path, ico) && !ico.isEmpty()) {
+        QBuffer buffer(&ico);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "ico");
+        for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+            if (!reader.jumpToNextImage())
+                break;
+        }
+    }
+    // Kept even when it failed: the file is read once per refill, not once per paint.
+    return *FIconIndexes.insert(path, icon.isNull() ? GenericIcon() : icon);
+}
+
+} // namespace Kestrin
