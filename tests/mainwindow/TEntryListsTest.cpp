@@ -1,3 +1,4 @@
+#include "editors/TfrmFileEdit.h"
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/TEntryListModel.h"
 #include "mainwindow/TEntryListView.h"
@@ -7,6 +8,7 @@
 #include "platform/PeTestImage.h"
 #include "platform/WinePaths.h"
 #include "widgets/Icons.h"
+#include "widgets/TQvLookupCombo.h"
 #include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -19,9 +21,11 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -475,6 +479,38 @@ private Q_SLOTS:
         QCOMPARE(GPlan.Calls, QList<int>{given});
         QCOMPARE(Column(*list->model(), 3), after);
         QCOMPARE(DocumentColumn(*window, TPageTag::Icons, 3), after);
+    }
+
+    // End to end with the real file editor: two of three [Files] entries selected, DestDir
+    // changed for both; exactly those two lines change, and the list shows it.
+    void theFileEditorChangesOnlyTheSelectedLines()
+    {
+        auto window = StartedOnFixture();
+        QVERIFY(window);
+        const QStringList before = window->SelectedScript().Script().ToStringList();
+        TEntryListView *list = Show(*window, TPageTag::Files);
+        QCOMPARE(list->model()->rowCount(), 5);
+        for (const int row : {2, 4})
+            list->selectionModel()->select(list->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTimer::singleShot(0, this, [] {
+            auto *editor = qobject_cast<TfrmFileEdit *>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QCOMPARE(editor->Records().Count(), 2);
+            editor->DestDirField()->SetText(QStringLiteral("{app}\\new"));
+            editor->OkButton()->click();
+        });
+        Trigger(*window, "actEditFiles");
+        QStringList expected = before;
+        const qsizetype first = before.indexOf(QStringLiteral("[Files]")) + 1;
+        expected[first] =
+            QStringLiteral("Source: \"bin\\app.exe\"; DestDir: {app}\\new; Flags: ignoreversion; ");
+        expected[first + 2] =
+            QStringLiteral("Source: \"C:\\lib\\x.dll\"; DestDir: {app}\\new; Flags: regserver; ");
+        QCOMPARE(window->SelectedScript().Script().ToStringList(), expected);
+        QCOMPARE(Column(*list->model(), 5),
+                 (QStringList{"", "", "{app}\\new", "{app}\\doc", "{app}\\new"}));
+        QVERIFY(window->SelectedScript().Changed());
     }
 
     void newAndEditGoThroughTheDialogs_data()
