@@ -57,11 +57,6 @@ TInnoCommonSectionList &TfrmBaseCompileAction::CompileActions() const
     return static_cast<TInnoCommonSectionList &>(Records());
 }
 
-QCheckBox *TfrmBaseCompileAction::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
-}
-
 void TfrmBaseCompileAction::SetCaptions(const QString &ATitle, const QString &ASubTitle)
 {
     MainTitle()->setText(ATitle);

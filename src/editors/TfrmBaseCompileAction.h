@@ -20,7 +20,6 @@ public:
     QLineEdit *FilenameField() const { return FFilename; }
     QLineEdit *ParametersField() const { return FParameters; }
     // cbRunMinimized, cbAbortOnError or cbCommandPrompt.
-    QCheckBox *Box(const QString &AName) const;
 
 protected:
     TfrmBaseCompileAction(std::unique_ptr<TInnoSectionList> ARecords,

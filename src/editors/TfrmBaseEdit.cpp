@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,6 +149,30 @@ QWidget *TfrmBaseEdit::AddOwnPage(const QString &ACaption)
     FPageControl->insertTab(FOwnPages++, page, ACaption);
     FPageControl->setCurrentIndex(0);
     return page;
+}
+
+QCheckBox *TfrmBaseEdit::Box(const QString &AName) const
+{
+    return findChild<QCheckBox *>(AName);
+}
+
+QLineEdit *TfrmBaseEdit::AddTextField(QFormLayout *AForm, const QString &AName,
+                                      const QString &ACaption)
+{
+    auto *edit = new QLineEdit(AForm->parentWidget());
+    edit->setObjectName(AName);
+    AttachEditMenu(edit);
+    AForm->addRow(ACaption, edit);
+    return edit;
+}
+
+QCheckBox *TfrmBaseEdit::AddFlagBox(QGridLayout *AGrid, const char *AName, const QString &ACaption)
+{
+    auto *box = new QCheckBox(ACaption, AGrid->parentWidget());
+    box->setObjectName(QLatin1StringView(AName));
+    const int index = AGrid->count();
+    AGrid->addWidget(box, index / 2, index % 2);
+    return box;
 }
 
 void TfrmBaseEdit::showEvent(QShowEvent *AEvent)

@@ -10,6 +10,8 @@
 #include <memory>
 
 class QCheckBox;
+class QFormLayout;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -49,6 +51,8 @@ public:
     // down by lookup fields.
     QMenu *DirsMenu() const { return FDirsMenu; }
     QMenu *PermissionsMenu() const { return FPermissionsMenu; }
+    // A flag box by its object name (cbIgnoreVersion, cbReadOnly, ...).
+    QCheckBox *Box(const QString &AName) const;
 
     // Shows the editor modally: 1 for OK, 2 for Cancel.
     int Execute();
@@ -75,6 +79,10 @@ protected:
 
     // A page of the editor's own, in front of the framework's pages.
     QWidget *AddOwnPage(const QString &ACaption);
+    // A text field named AName with the edit menu, as a row of AForm.
+    QLineEdit *AddTextField(QFormLayout *AForm, const QString &AName, const QString &ACaption);
+    // A flag box named AName in the next cell of AGrid's two columns.
+    static QCheckBox *AddFlagBox(QGridLayout *AGrid, const char *AName, const QString &ACaption);
 
     // Text fields: loading remembers the text, and saving writes only a field whose text the
     // user changed. AField is a line edit or a widget holding one (a lookup combo).

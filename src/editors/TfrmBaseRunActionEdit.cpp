@@ -112,10 +112,7 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(std::unique_ptr<TInnoSectionList> A
     }
     for (const TRunFlagRow &row : RunFlagRows()) {
         QGridLayout *grid = pageLayouts[row.Page];
-        auto *box = new QCheckBox(row.Caption, grid->parentWidget());
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         connect(box, &QCheckBox::clicked, this, &TfrmBaseRunActionEdit::UpdateFlagSummary);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
@@ -145,11 +142,6 @@ void TfrmBaseRunActionEdit::SetRunOnceShown(bool AShown)
     if (auto *form = qobject_cast<QFormLayout *>(FRunOnceID->parentWidget()->layout()))
         form->setRowVisible(FRunOnceID, AShown);
     FRunOnceID->setEnabled(AShown);
-}
-
-QCheckBox *TfrmBaseRunActionEdit::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 QString TfrmBaseRunActionEdit::FlagSummary() const

@@ -27,7 +27,6 @@ public:
     QLineEdit *VerbField() const { return FVerb; }
     QLabel *SelectedFlags() const { return FSelectedFlags; }
     // The box of a flag by its name in the editor (cbPostInstall, cbRunHidden, ...).
-    QCheckBox *Box(const QString &AName) const;
     // The words of the checked flag boxes, in the order they are written.
     QString FlagSummary() const;
 

@@ -49,17 +49,10 @@ TfrmComponentDetails::TfrmComponentDetails(QList<TInnoSectionListItem *> &AList,
     QWidget *page = AddOwnPage(u"组件"_s);
     auto *details = new QGroupBox(u"详情"_s, page);
     auto *form = new QFormLayout(details);
-    const auto field = [&](const QString &AName, const QString &ACaption) {
-        auto *edit = new QLineEdit(details);
-        edit->setObjectName(AName);
-        AttachEditMenu(edit);
-        form->addRow(ACaption, edit);
-        return edit;
-    };
-    FName = field(u"edtName"_s, u"名称："_s);
-    FDescription = field(u"edtDescription"_s, u"描述："_s);
+    FName = AddTextField(form, u"edtName"_s, u"名称："_s);
+    FDescription = AddTextField(form, u"edtDescription"_s, u"描述："_s);
     FDescription->setMinimumWidth(300);
-    FDiskSpace = field(u"edtDiskSpace"_s, u"所需额外磁盘空间："_s);
+    FDiskSpace = AddTextField(form, u"edtDiskSpace"_s, u"所需额外磁盘空间："_s);
 
     auto *typesGroup = new QGroupBox(u"类型"_s, page);
     auto *scroll = new QScrollArea(typesGroup);
@@ -81,10 +74,7 @@ TfrmComponentDetails::TfrmComponentDetails(QList<TInnoSectionListItem *> &AList,
     auto *flagGroup = new QGroupBox(u"标志"_s, page);
     auto *grid = new QGridLayout(flagGroup);
     for (const TComponentFlagRow &row : ComponentFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, flagGroup);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
 
@@ -101,11 +91,6 @@ TfrmComponentDetails::~TfrmComponentDetails() = default;
 TInnoScriptComponents &TfrmComponentDetails::ComponentsList() const
 {
     return static_cast<TInnoScriptComponents &>(Records());
-}
-
-QCheckBox *TfrmComponentDetails::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 void TfrmComponentDetails::PrepareLists()

@@ -20,7 +20,6 @@ public:
     QLineEdit *DiskSpaceField() const { return FDiskSpace; }
     const QList<QCheckBox *> &TypeBoxes() const { return FTypes; }
     // A flag box by its name (cbFixed, cbRestart, ...).
-    QCheckBox *Box(const QString &AName) const;
 
 protected:
     void PrepareLists() override;

@@ -79,10 +79,7 @@ TfrmDirectoryEdit::TfrmDirectoryEdit(QList<TInnoSectionListItem *> &AList, QWidg
     auto *flagGroup = new QGroupBox(u"标志/属性"_s, details);
     auto *grid = new QGridLayout(flagGroup);
     for (const TDirFlagRow &row : DirFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, flagGroup);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         connect(box, &QCheckBox::clicked, this, [this, box] { BoxClicked(box); });
         FBoxes.append({box, row.Parameter, row.Flag});
         if (row.Parameter == u"Flags")
@@ -100,11 +97,6 @@ TfrmDirectoryEdit::~TfrmDirectoryEdit() = default;
 TInnoScriptDirs &TfrmDirectoryEdit::DirRecords() const
 {
     return static_cast<TInnoScriptDirs &>(Records());
-}
-
-QCheckBox *TfrmDirectoryEdit::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 QString TfrmDirectoryEdit::FlagSummary() const

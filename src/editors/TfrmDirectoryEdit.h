@@ -22,7 +22,6 @@ public:
     QLineEdit *NameField() const { return FName; }
     TQvLookupCombo *PermissionsField() const { return FPermissions; }
     QLabel *SelectedFlags() const { return FSelectedFlags; }
-    QCheckBox *Box(const QString &AName) const;
     QString FlagSummary() const;
 
 protected:

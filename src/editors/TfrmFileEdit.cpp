@@ -161,10 +161,7 @@ TfrmFileEdit::TfrmFileEdit(QList<TInnoSectionListItem *> &AList, QWidget *AParen
     }
     for (const TFlagRow &row : FlagRows()) {
         QGridLayout *grid = pageLayouts[row.Page];
-        auto *box = new QCheckBox(row.Caption, grid->parentWidget());
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         connect(box, &QCheckBox::clicked, this, &TfrmFileEdit::UpdateFlagSummary);
         FFlags.append({box, u"Flags"_s, row.Flag});
         FSummaryWords.append(row.Summary);
@@ -202,11 +199,6 @@ TfrmFileEdit::~TfrmFileEdit() = default;
 TInnoScriptFiles &TfrmFileEdit::FileRecords() const
 {
     return static_cast<TInnoScriptFiles &>(Records());
-}
-
-QCheckBox *TfrmFileEdit::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 QString TfrmFileEdit::FlagSummary() const

@@ -26,7 +26,6 @@ public:
     QLineEdit *ExcludesField() const { return FExcludes; }
     QLabel *SelectedFlags() const { return FSelectedFlags; }
     // The box of a flag by its name in the editor (cbIgnoreVersion, cbReadOnly, ...).
-    QCheckBox *Box(const QString &AName) const;
     // The summary words of the checked flag boxes, in table order.
     QString FlagSummary() const;
 

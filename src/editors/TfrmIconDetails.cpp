@@ -166,10 +166,7 @@ TfrmIconDetails::TfrmIconDetails(QList<TInnoSectionListItem *> &AList, QWidget *
     auto *grid = new QGridLayout(standard);
     grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     for (const TIconFlagRow &row : IconFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, standard);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
     flagPages->addTab(standard, u"标准"_s);
@@ -194,11 +191,6 @@ TfrmIconDetails::~TfrmIconDetails() = default;
 TInnoScriptIcons &TfrmIconDetails::IconRecords() const
 {
     return static_cast<TInnoScriptIcons &>(Records());
-}
-
-QCheckBox *TfrmIconDetails::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 QString TfrmIconDetails::HotKeyToText(const QKeySequence &AKey)

@@ -31,7 +31,6 @@ public:
     QLineEdit *CommentField() const { return FComment; }
     QKeySequenceEdit *HotKeyField() const { return FHotKey; }
     // The box of a flag by its name in the editor (cbRunMinimized, ...).
-    QCheckBox *Box(const QString &AName) const;
 
     // The hot-key text of entries ("Shift+Ctrl+Alt+K") and back; text that names no single
     // key gives an empty sequence.

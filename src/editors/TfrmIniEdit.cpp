@@ -87,10 +87,7 @@ TfrmIniEdit::TfrmIniEdit(QList<TInnoSectionListItem *> &AList, QWidget *AParent)
     form->addRow(u"值："_s, FValue);
     auto *grid = new QGridLayout;
     for (const TIniFlagRow &row : IniFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, group);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
     form->addRow(u"标志："_s, grid);
@@ -105,11 +102,6 @@ TfrmIniEdit::~TfrmIniEdit() = default;
 TInnoScriptIniEntries &TfrmIniEdit::IniRecords() const
 {
     return static_cast<TInnoScriptIniEntries &>(Records());
-}
-
-QCheckBox *TfrmIniEdit::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 void TfrmIniEdit::FillIniFiles()

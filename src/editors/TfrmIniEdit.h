@@ -21,7 +21,6 @@ public:
     TQvLookupCombo *SectionField() const { return FSection; }
     QLineEdit *KeyField() const { return FKey; }
     QLineEdit *ValueField() const { return FValue; }
-    QCheckBox *Box(const QString &AName) const;
 
 protected:
     void ValidateEntries(QStringList &AMessages) override;

@@ -101,10 +101,7 @@ TfrmRegistryEdit::TfrmRegistryEdit(QList<TInnoSectionListItem *> &AList, QWidget
     auto *flagGroup = new QGroupBox(u"标志"_s, details);
     auto *grid = new QGridLayout(flagGroup);
     for (const TRegistryFlagRow &row : RegistryFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, flagGroup);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
 
@@ -119,11 +116,6 @@ TfrmRegistryEdit::~TfrmRegistryEdit() = default;
 TInnoScriptRegistryEntries &TfrmRegistryEdit::RegEntries() const
 {
     return static_cast<TInnoScriptRegistryEntries &>(Records());
-}
-
-QCheckBox *TfrmRegistryEdit::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 QString TfrmRegistryEdit::LongRoot(const QString &ARoot)

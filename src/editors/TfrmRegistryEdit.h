@@ -22,7 +22,6 @@ public:
     TQvLookupCombo *ValueTypeField() const { return FValueType; }
     QLineEdit *ValueNameField() const { return FValueName; }
     QLineEdit *ValueDataField() const { return FValueData; }
-    QCheckBox *Box(const QString &AName) const;
 
     // "HKLM" and "HKEY_LOCAL_MACHINE" in any letter case give the other form; any other root
     // comes back as it is.

@@ -48,25 +48,15 @@ TfrmTaskDetails::TfrmTaskDetails(QList<TInnoSectionListItem *> &AList, QWidget *
     QWidget *page = AddOwnPage(u"任务"_s);
     auto *details = new QGroupBox(u"详情"_s, page);
     auto *form = new QFormLayout(details);
-    const auto field = [&](const QString &AName, const QString &ACaption) {
-        auto *edit = new QLineEdit(details);
-        edit->setObjectName(AName);
-        AttachEditMenu(edit);
-        form->addRow(ACaption, edit);
-        return edit;
-    };
-    FName = field(u"edtName"_s, u"名称："_s);
-    FDescription = field(u"edtDescription"_s, u"描述："_s);
+    FName = AddTextField(form, u"edtName"_s, u"名称："_s);
+    FDescription = AddTextField(form, u"edtDescription"_s, u"描述："_s);
     FDescription->setMinimumWidth(300);
-    FGroupDescription = field(u"edtGroupDescription"_s, u"程序组描述："_s);
+    FGroupDescription = AddTextField(form, u"edtGroupDescription"_s, u"程序组描述："_s);
 
     auto *flagGroup = new QGroupBox(u"标志"_s, page);
     auto *grid = new QGridLayout(flagGroup);
     for (const TTaskFlagRow &row : TaskFlagRows()) {
-        auto *box = new QCheckBox(row.Caption, flagGroup);
-        box->setObjectName(QLatin1StringView(row.Name));
-        const int index = grid->count();
-        grid->addWidget(box, index / 2, index % 2);
+        QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
         FFlags.append({box, u"Flags"_s, row.Flag});
     }
 
@@ -83,11 +73,6 @@ TfrmTaskDetails::~TfrmTaskDetails() = default;
 TInnoScriptTasks &TfrmTaskDetails::TaskList() const
 {
     return static_cast<TInnoScriptTasks &>(Records());
-}
-
-QCheckBox *TfrmTaskDetails::Box(const QString &AName) const
-{
-    return findChild<QCheckBox *>(AName);
 }
 
 void TfrmTaskDetails::ValidateEntries(QStringList &AMessages)

@@ -19,7 +19,6 @@ public:
     QLineEdit *DescriptionField() const { return FDescription; }
     QLineEdit *GroupDescriptionField() const { return FGroupDescription; }
     // A flag box by its name (cbExclusive, cbUnchecked, ...).
-    QCheckBox *Box(const QString &AName) const;
 
 protected:
     void ValidateEntries(QStringList &AMessages) override;
