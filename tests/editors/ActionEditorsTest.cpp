@@ -1,3 +1,4 @@
+#include "editors/EditorTestSupport.h"
 #include "editors/TfrmBaseCompileAction.h"
 #include "editors/TfrmBaseDeleteActionEdit.h"
 #include "editors/TfrmBaseRunActionEdit.h"
@@ -28,37 +29,10 @@
 #include <functional>
 
 using namespace Kestrin;
+using namespace KestrinTest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class TTestMain : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
-
-private:
-    TInnoScript FScript;
-    TInnoPreferences FPreferences;
-};
-
-// Records the plain messages instead of showing them; a file dialog answers OpenFile.
-class TRecordingDialogs : public TUserDialogs
-{
-public:
-    void Message(QWidget *, const QString &AText) override { Messages.append(AText); }
-    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return OpenFile;
-    }
-    QStringList Messages;
-    QString OpenFile;
-};
 
 const QString Fixture = uR"([Setup]
 AppName=Test
@@ -98,14 +72,6 @@ Name: C:\tools\pack.exe; Flags: AbortOnError CmdPrompt
 [Kestrin_PostCompile]
 Name: C:\tools\upload.exe; Parameters: out
 )"_s;
-
-QStringList Lines(TInnoScript &AScript)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < AScript.Script().Count(); ++i)
-        lines.append(AScript.Script().Line(i));
-    return lines;
-}
 
 // The editor families by the section they edit.
 enum class TKind { Run, UninstallRun, InstallDelete, UninstallDelete, PreCompile, PostCompile };
@@ -249,6 +215,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FMain.CheckFunctions.clear();
         SetMainRequests(&FMain);
         SetUserDialogs(&FDialogs);
     }
@@ -872,5 +839,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ActionEditorsTest)
+static const TRegisterEditorTest<ActionEditorsTest> RegisterActionEditorsTest;
 #include "ActionEditorsTest.moc"

@@ -26,20 +26,31 @@ public:
     Kestrin::TInnoPreferences &Preferences() override { return FPreferences; }
     void SetSetupProgram(const QStringList &) override {}
     void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList = {QStringLiteral("IsAdmin")}; }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
+    void FillCheckFunctions(QStringList &AList) override { AList = CheckFunctions; }
+    void FillProcedures(QStringList &AList) override { AList = Procedures; }
+
+    // What the [Code] section would offer.
+    QStringList CheckFunctions{QStringLiteral("IsAdmin")};
+    QStringList Procedures;
 
 private:
     Kestrin::TInnoScript FScript;
     Kestrin::TInnoPreferences FPreferences;
 };
 
-// Records the plain messages instead of showing them.
+// Records the messages instead of showing them; the file dialog answers OpenFile.
 class TRecordingDialogs : public Kestrin::TUserDialogs
 {
 public:
     void Message(QWidget *, const QString &AText) override { Messages.append(AText); }
+    void Inform(QWidget *, const QString &AText) override { Informs.append(AText); }
+    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return OpenFile;
+    }
     QStringList Messages;
+    QStringList Informs;
+    QString OpenFile;
 };
 
 inline QStringList Lines(Kestrin::TInnoScript &AScript)

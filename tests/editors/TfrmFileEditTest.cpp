@@ -1,4 +1,5 @@
 #include "editors/TfrmFileEdit.h"
+#include "editors/EditorTestSupport.h"
 #include "editors/FilesDestinations.h"
 #include "editors/TfrmDirectoryEdit.h"
 
@@ -23,32 +24,10 @@
 #include <functional>
 
 using namespace Kestrin;
+using namespace KestrinTest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class TTestMain : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList = {u"IsAdmin"_s}; }
-    void FillProcedures(QStringList &AList) override { AList = {u"BeforeIt"_s, u"AfterIt"_s}; }
-
-private:
-    TInnoScript FScript;
-    TInnoPreferences FPreferences;
-};
-
-// Records the plain messages instead of showing them.
-class TRecordingDialogs : public TUserDialogs
-{
-public:
-    void Message(QWidget *, const QString &AText) override { Messages.append(AText); }
-    QStringList Messages;
-};
 
 const QString Fixture = uR"([Setup]
 AppName=Test
@@ -73,14 +52,6 @@ Source: a.exe; DestDir: {app}; Flags: ignoreversion; Languages: en
 Source: b.dll; DestDir: {sys}; Languages: en de; MinVersion: 4.1
 Source: b.dll; DestDir: {app}\bin; Flags: ignoreversion restartreplace; Languages: en
 )"_s;
-
-QStringList Lines(TInnoScript &AScript)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < AScript.Script().Count(); ++i)
-        lines.append(AScript.Script().Line(i));
-    return lines;
-}
 
 } // namespace
 
@@ -562,5 +533,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TfrmFileEditTest)
+static const TRegisterEditorTest<TfrmFileEditTest> RegisterTfrmFileEditTest;
 #include "TfrmFileEditTest.moc"

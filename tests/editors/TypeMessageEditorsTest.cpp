@@ -1,3 +1,4 @@
+#include "editors/EditorTestSupport.h"
 #include "editors/TfrmComponentDetails.h"
 #include "editors/TfrmCustomMessageDetails.h"
 #include "editors/TfrmLanguageEdit.h"
@@ -35,6 +36,7 @@
 #include <memory>
 
 using namespace Kestrin;
+using namespace KestrinTest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -42,35 +44,6 @@ namespace {
 // The messages fixture is also written without a byte-order mark in this code page; it must be
 // chosen before anything asks for the system code page.
 const bool GCodePageChosen = [] { return qputenv("KESTRIN_CODEPAGE", "1252"); }();
-
-class TTestMain : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList = {u"IsAdmin"_s}; }
-    void FillProcedures(QStringList &AList) override { AList = {u"BeforeIt"_s}; }
-
-private:
-    TInnoScript FScript;
-    TInnoPreferences FPreferences;
-};
-
-class TRecordingDialogs : public TUserDialogs
-{
-public:
-    void Message(QWidget *, const QString &AText) override { Messages.append(AText); }
-    void Inform(QWidget *, const QString &AText) override { Informs.append(AText); }
-    QString OpenFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return ChosenFile;
-    }
-    QStringList Messages;
-    QStringList Informs;
-    QString ChosenFile;
-};
 
 const QString Fixture = uR"([Setup]
 AppName=Test
@@ -124,14 +97,6 @@ NameAndVersion=%1 version %2
 
 const QStringList FixtureIDs = {u"Alpha"_s, u"beta"_s, u"ExitSetupMessage"_s, u"SetupAppTitle"_s,
                                 u"WizardReady"_s};
-
-QStringList Lines(TInnoScript &AScript)
-{
-    QStringList lines;
-    for (qsizetype i = 0; i < AScript.Script().Count(); ++i)
-        lines.append(AScript.Script().Line(i));
-    return lines;
-}
 
 // The fixture's lines with the given entries of ASection (by their index in the section)
 // replaced.
@@ -212,6 +177,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        FMain.Procedures = {u"BeforeIt"_s};
         QVERIFY(GCodePageChosen);
         QCOMPARE(TCodePage::System().WindowsCodePage(), 1252);
         QVERIFY(FCompilerDir.isValid());
@@ -551,10 +517,10 @@ private Q_SLOTS:
         QList<TInnoSectionListItem *> list = Entries(Script().Languages(), {0});
         TfrmLanguageEdit editor(list);
         editor.show();
-        FDialogs.ChosenFile = u"/tmp/My Messages/x.isl"_s;
+        FDialogs.OpenFile = u"/tmp/My Messages/x.isl"_s;
         editor.findChild<QAction *>(u"actBrowseMessagesFile"_s)->trigger();
-        QCOMPARE(editor.MessagesFileField()->text(), HostToDosPath(FDialogs.ChosenFile));
-        FDialogs.ChosenFile.clear();
+        QCOMPARE(editor.MessagesFileField()->text(), HostToDosPath(FDialogs.OpenFile));
+        FDialogs.OpenFile.clear();
         editor.findChild<QAction *>(u"actBrowseInnoAfterFile"_s)->trigger();
         QCOMPARE(editor.InfoAfterFileField()->text(), QString());
     }
@@ -1004,5 +970,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TypeMessageEditorsTest)
+static const TRegisterEditorTest<TypeMessageEditorsTest> RegisterTypeMessageEditorsTest;
 #include "TypeMessageEditorsTest.moc"
