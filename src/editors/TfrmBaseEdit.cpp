@@ -1,5 +1,7 @@
 #include "editors/TfrmBaseEdit.h"
 
+#include "editors/TDialogFrame.h"
+
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
 #include "model/TInnoSectionList.h"
@@ -8,10 +10,8 @@
 #include "widgets/TUserDialogs.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -57,58 +57,15 @@ TfrmBaseEdit::TfrmBaseEdit(std::unique_ptr<TInnoSectionList> ARecords,
       FRecords(std::move(ARecords))
 {
     Q_ASSERT(FRecords && !FRecords->OwnsItems());
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
-    auto *band = new QWidget(this);
-    band->setObjectName(u"TitleBand"_s);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    band->setPalette(palette);
-    FMainTitle = new QLabel(band);
-    FMainTitle->setObjectName(u"lblMainTitle"_s);
-    QFont bold = FMainTitle->font();
-    bold.setBold(true);
-    FMainTitle->setFont(bold);
-    FSubTitle = new QLabel(band);
-    FSubTitle->setObjectName(u"lblSubTitle"_s);
-    auto *bandLayout = new QVBoxLayout(band);
-    bandLayout->setContentsMargins(16, 8, 16, 8);
-    bandLayout->setSpacing(2);
-    bandLayout->addWidget(FMainTitle);
-    bandLayout->addWidget(FSubTitle);
-
-    FPageControl = new QTabWidget(this);
-    FPageControl->setObjectName(u"PageControl2"_s);
+    const TDialogFrame frame = TDialogFrame::Build(*this, u"PageControl2"_s);
+    FMainTitle = frame.MainTitle;
+    FSubTitle = frame.SubTitle;
+    FPageControl = frame.PageControl;
+    FOkButton = frame.OkButton;
+    FCancelButton = frame.CancelButton;
     FTabFlags = new QWidget(FPageControl);
     FTabFlags->setObjectName(u"tabFlags"_s);
     FPageControl->addTab(FTabFlags, u"详情"_s);
-
-    FOkButton = new QPushButton(u"确定(&O)"_s, this);
-    FOkButton->setObjectName(u"Button2"_s);
-    FOkButton->setDefault(true);
-    FOkButton->setAutoDefault(true);
-    FCancelButton = new QPushButton(u"取消(&C)"_s, this);
-    FCancelButton->setObjectName(u"Button1"_s);
-    FCancelButton->setAutoDefault(false);
-    connect(FOkButton, &QPushButton::clicked, this, &TfrmBaseEdit::accept);
-    connect(FCancelButton, &QPushButton::clicked, this, &TfrmBaseEdit::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FOkButton);
-    buttons->addWidget(FCancelButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(band);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 4, 10, 0);
-    body->addWidget(FPageControl, 1);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    // A fixed dialog: it takes the size its pages need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FDirsMenu = CreateConstantsMenu([this] { return TQvLookupCombo::PopupComponent(FDirsMenu); });
     FDirsMenu->setObjectName(u"popupDirs"_s);
@@ -164,6 +121,30 @@ QLineEdit *TfrmBaseEdit::AddTextField(QFormLayout *AForm, const QString &AName,
     AttachEditMenu(edit);
     AForm->addRow(ACaption, edit);
     return edit;
+}
+
+QLabel *TfrmBaseEdit::AddFlagSummary(QFormLayout *AForm, int AMinimumWidth)
+{
+    auto *summary = new QLabel(AForm->parentWidget());
+    summary->setObjectName(u"lblSelectedFlags"_s);
+    summary->setWordWrap(true);
+    summary->setMinimumWidth(AMinimumWidth);
+    AForm->addRow(u"标志："_s, summary);
+    return summary;
+}
+
+QTabWidget *TfrmBaseEdit::AddFlagPages(QWidget *AParent, const QStringList &ACaptions,
+                                       QList<QGridLayout *> &AGrids)
+{
+    auto *pages = new QTabWidget(AParent);
+    for (const QString &caption : ACaptions) {
+        auto *page = new QWidget(pages);
+        auto *grid = new QGridLayout(page);
+        grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        AGrids.append(grid);
+        pages->addTab(page, caption);
+    }
+    return pages;
 }
 
 QCheckBox *TfrmBaseEdit::AddFlagBox(QGridLayout *AGrid, const char *AName, const QString &ACaption)

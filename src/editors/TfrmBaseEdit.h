@@ -81,6 +81,11 @@ protected:
     QWidget *AddOwnPage(const QString &ACaption);
     // A text field named AName with the edit menu, as a row of AForm.
     QLineEdit *AddTextField(QFormLayout *AForm, const QString &AName, const QString &ACaption);
+    // The label listing the checked flags (lblSelectedFlags), as the row "标志：" of AForm.
+    static QLabel *AddFlagSummary(QFormLayout *AForm, int AMinimumWidth);
+    // A page control with one page per caption, each a grid of flag boxes, in AGrids.
+    static QTabWidget *AddFlagPages(QWidget *AParent, const QStringList &ACaptions,
+                                    QList<QGridLayout *> &AGrids);
     // A flag box named AName in the next cell of AGrid's two columns.
     static QCheckBox *AddFlagBox(QGridLayout *AGrid, const char *AName, const QString &ACaption);
 

@@ -1,5 +1,7 @@
 #include "editors/TfrmBaseMessageEdit.h"
 
+#include "editors/TDialogFrame.h"
+
 #include "model/ScriptHelpers.h"
 #include "model/SectionLists.h"
 #include "model/TInnoScript.h"
@@ -22,31 +24,16 @@ TfrmBaseMessageEdit::TfrmBaseMessageEdit(QWidget *AParent)
     : QDialog(AParent),
       TfrmInnoBase(this)
 {
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    const TDialogFrame frame = TDialogFrame::Build(*this, u"PageControl1"_s);
+    FMainTitle = frame.MainTitle;
+    FSubTitle = frame.SubTitle;
+    FPageControl = frame.PageControl;
+    FOkButton = frame.OkButton;
+    FCancelButton = frame.CancelButton;
     setWindowTitle(u"消息"_s);
+    FMainTitle->setText(u"Inno Setup 消息"_s);
+    FSubTitle->setText(u"设置消息详情..."_s);
 
-    auto *band = new QWidget(this);
-    band->setObjectName(u"TitleBand"_s);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    band->setPalette(palette);
-    FMainTitle = new QLabel(u"Inno Setup 消息"_s, band);
-    FMainTitle->setObjectName(u"lblMainTitle"_s);
-    QFont bold = FMainTitle->font();
-    bold.setBold(true);
-    FMainTitle->setFont(bold);
-    FSubTitle = new QLabel(u"设置消息详情..."_s, band);
-    FSubTitle->setObjectName(u"lblSubTitle"_s);
-    auto *bandLayout = new QVBoxLayout(band);
-    bandLayout->setContentsMargins(16, 8, 16, 8);
-    bandLayout->setSpacing(2);
-    bandLayout->addWidget(FMainTitle);
-    bandLayout->addWidget(FSubTitle);
-
-    FPageControl = new QTabWidget(this);
-    FPageControl->setObjectName(u"PageControl1"_s);
     auto *page = new QWidget(FPageControl);
     page->setObjectName(u"tabDetails"_s);
     FPageControl->addTab(page, u"详情"_s);
@@ -63,29 +50,6 @@ TfrmBaseMessageEdit::TfrmBaseMessageEdit(QWidget *AParent)
     FLanguages->setMinimumWidth(160);
     FDetailsForm->addRow(u"语言改写："_s, FLanguages);
     FDetailsForm->setAlignment(FLanguages, Qt::AlignLeft);
-
-    FOkButton = new QPushButton(u"确定(&O)"_s, this);
-    FOkButton->setObjectName(u"Button2"_s);
-    FOkButton->setDefault(true);
-    FCancelButton = new QPushButton(u"取消(&C)"_s, this);
-    FCancelButton->setObjectName(u"Button1"_s);
-    FCancelButton->setAutoDefault(false);
-    connect(FOkButton, &QPushButton::clicked, this, &TfrmBaseMessageEdit::accept);
-    connect(FCancelButton, &QPushButton::clicked, this, &TfrmBaseMessageEdit::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(FOkButton);
-    buttons->addWidget(FCancelButton);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    layout->addWidget(band);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(10, 4, 10, 0);
-    body->addWidget(FPageControl, 1);
-    body->addLayout(buttons);
-    layout->addLayout(body, 1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TfrmBaseMessageEdit::~TfrmBaseMessageEdit() = default;

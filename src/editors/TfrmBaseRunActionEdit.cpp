@@ -94,22 +94,11 @@ TfrmBaseRunActionEdit::TfrmBaseRunActionEdit(std::unique_ptr<TInnoSectionList> A
     FVerb = new QLineEdit(runGroup);
     FVerb->setObjectName(u"edtVerb"_s);
     form->addRow(u"执行动作："_s, FVerb);
-    FSelectedFlags = new QLabel(runGroup);
-    FSelectedFlags->setObjectName(u"lblSelectedFlags"_s);
-    FSelectedFlags->setWordWrap(true);
-    FSelectedFlags->setMinimumWidth(380);
-    form->addRow(u"标志："_s, FSelectedFlags);
+    FSelectedFlags = AddFlagSummary(form, 380);
 
     auto *flagGroup = new QGroupBox(u"标志"_s, details);
-    auto *flagPages = new QTabWidget(flagGroup);
     QList<QGridLayout *> pageLayouts;
-    for (const QString &caption : FlagPages) {
-        auto *page = new QWidget(flagPages);
-        auto *grid = new QGridLayout(page);
-        grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        pageLayouts.append(grid);
-        flagPages->addTab(page, caption);
-    }
+    QTabWidget *flagPages = AddFlagPages(flagGroup, FlagPages, pageLayouts);
     for (const TRunFlagRow &row : RunFlagRows()) {
         QGridLayout *grid = pageLayouts[row.Page];
         QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);

@@ -70,11 +70,7 @@ TfrmDirectoryEdit::TfrmDirectoryEdit(QList<TInnoSectionListItem *> &AList, QWidg
     FPermissions->SetCustomMenu(PermissionsMenu());
     AttachEditMenu(FPermissions);
     form->addRow(u"权限："_s, FPermissions);
-    FSelectedFlags = new QLabel(dirGroup);
-    FSelectedFlags->setObjectName(u"lblSelectedFlags"_s);
-    FSelectedFlags->setWordWrap(true);
-    FSelectedFlags->setMinimumWidth(360);
-    form->addRow(u"标志："_s, FSelectedFlags);
+    FSelectedFlags = AddFlagSummary(form, 360);
 
     auto *flagGroup = new QGroupBox(u"标志/属性"_s, details);
     auto *grid = new QGridLayout(flagGroup);

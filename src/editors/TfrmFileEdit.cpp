@@ -143,22 +143,11 @@ TfrmFileEdit::TfrmFileEdit(QList<TInnoSectionListItem *> &AList, QWidget *AParen
     attribBox("cbHidden", u"隐藏"_s, u"Hidden"_s);
     attribs->addStretch(1);
     form->addRow(QString(), attribs);
-    FSelectedFlags = new QLabel(fileGroup);
-    FSelectedFlags->setObjectName(u"lblSelectedFlags"_s);
-    FSelectedFlags->setWordWrap(true);
-    FSelectedFlags->setMinimumWidth(380);
-    form->addRow(u"标志："_s, FSelectedFlags);
+    FSelectedFlags = AddFlagSummary(form, 380);
 
     auto *flagGroup = new QGroupBox(u"标志"_s, details);
-    auto *flagPages = new QTabWidget(flagGroup);
     QList<QGridLayout *> pageLayouts;
-    for (const QString &caption : FlagPages) {
-        auto *page = new QWidget(flagPages);
-        auto *grid = new QGridLayout(page);
-        grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        pageLayouts.append(grid);
-        flagPages->addTab(page, caption);
-    }
+    QTabWidget *flagPages = AddFlagPages(flagGroup, FlagPages, pageLayouts);
     for (const TFlagRow &row : FlagRows()) {
         QGridLayout *grid = pageLayouts[row.Page];
         QCheckBox *box = AddFlagBox(grid, row.Name, row.Caption);
