@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <malloc.h>
 
 using namespace Kestrin;
@@ -92,6 +94,34 @@ void BM_SetCommonValueDestDir(benchmark::State &AState)
         records.SetCommonValue(u"DestDir", NextDestDir());
 }
 
+// Both in turns within each iteration, so that the machine's drift touches both alike; the
+// ratio counter is the figure to quote.
+void BM_FileEditorAgainstSetCommonValue(benchmark::State &AState)
+{
+    TBenchMain &main = Main();
+    TInnoScriptFiles records(nullptr, false);
+    records.Assign(main.Entries);
+    double editor = 0;
+    double bare = 0;
+    for (auto _ : AState) {
+        auto start = std::chrono::steady_clock::now();
+        records.SetCommonValue(u"DestDir", NextDestDir());
+        bare += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const QString value = NextDestDir();
+        QTimer::singleShot(0, qApp, [value] {
+            auto *dialog = qobject_cast<TfrmFileEdit *>(QApplication::activeModalWidget());
+            dialog->DestDirField()->SetText(value);
+            dialog->OkButton()->click();
+        });
+        QList<TInnoSectionListItem *> list = main.Entries;
+        start = std::chrono::steady_clock::now();
+        if (EditFileEntries(list) != 1)
+            AState.SkipWithError("the editor was not confirmed");
+        editor += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    AState.counters["ratio"] = bare > 0 ? editor / bare : 0;
+}
+
 // One entry shows what the dialog itself costs.
 BENCHMARK(BM_SetCommonValueDestDir)->Arg(Selected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileEditorDestDir)
@@ -99,6 +129,7 @@ BENCHMARK(BM_FileEditorDestDir)
     ->Arg(Selected)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_FileEditorAgainstSetCommonValue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
