@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -255,8 +256,9 @@ private:
     // (-1, -1) when there is none.
     QPoint FDoubleClickPoint{-1, -1};
     // Counts every change of the document's lines, text and links alike: a list read at one
-    // count still shows what the lines hold while the count stays the same.
-    quint64 FLinesVersion = 0;
+    // count still shows what the lines hold while the count stays the same. A load links the
+    // entries on another thread, hence atomic.
+    std::atomic<quint64> FLinesVersion = 0;
     TSettingsLauncher FSettingsLauncher = nullptr;
     // The settings editor's entries of the Project menu.
     QList<QAction *> FSettingsCommands;
