@@ -15,8 +15,7 @@ QList<TFilesDestination> FilesDestinations(const TInnoScript &AScript)
     destinations.reserve(files.Count());
     for (qsizetype i = 0; i < files.Count(); ++i) {
         const TInnoScriptFile *file = files[i];
-        const QString name = file->DestName().isEmpty() ? file->FileName() : file->DestName();
-        destinations.append({file->DestDir() + QLatin1Char('\\') + name, file->Source()});
+        destinations.append({file->Destination(), file->Source()});
     }
     return destinations;
 }

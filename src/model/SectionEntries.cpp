@@ -36,6 +36,12 @@ QString TInnoScriptDir::DirName() const
     return slash < 0 ? name : name.mid(slash + 1);
 }
 
+QString TInnoScriptFile::Destination() const
+{
+    const QString name = DestName().isEmpty() ? FileName() : DestName();
+    return DestDir() + QLatin1Char('\\') + name;
+}
+
 QString TInnoScriptFile::FileName() const
 {
     const QString source = Source();

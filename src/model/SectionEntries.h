@@ -107,6 +107,9 @@ public:
     // The type name this platform gives the extension, else "EXT 文件".
     QString FileType() const;
     QString DisplayDir() const { return DestDir(); }
+    // Where the file is installed: "DestDir\DestName", or the source's file name when there is
+    // no DestName.
+    QString Destination() const;
     // Rewrites "Source" relative to AScriptDir (a host folder) or as a full Windows path.
     // Sources on another drive, and sources that start with a constant, stay as they are.
     void ConvertFilePath(bool AAbsolute, const QString &AScriptDir);

@@ -27,8 +27,7 @@ void TInnoScriptFiles::PopulateDestFiles(QList<std::pair<QString, TInnoScriptFil
     AStrings.clear();
     for (qsizetype i = 0; i < Count(); ++i) {
         TInnoScriptFile *file = (*this)[i];
-        const QString name = file->DestName().isEmpty() ? file->FileName() : file->DestName();
-        AStrings.append({file->DestDir() + QLatin1Char('\\') + name, file});
+        AStrings.append({file->Destination(), file});
     }
 }
 
