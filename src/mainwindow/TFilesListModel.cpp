@@ -1,14 +1,12 @@
 #include "mainwindow/TFilesListModel.h"
 
 #include "model/TInnoScript.h"
-#include "platform/PeIcon.h"
 #include "platform/WinePaths.h"
+#include "widgets/FileIcons.h"
 #include "widgets/Icons.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMimeDatabase>
 
 namespace Kestrin {
@@ -124,18 +122,7 @@ QIcon TFilesListModel::ProgramIcon(const TInnoScriptFile &AFile) const
     auto found = FIconIndexes.constFind(path);
     if (found != FIconIndexes.constEnd())
         return *found;
-    QIcon icon;
-    QByteArray ico;
-    if (QFileInfo(path).isFile() && ReadPeIcon(path, ico) && !ico.isEmpty()) {
-        QBuffer buffer(&ico);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "ico");
-        for (QImage image = reader.read(); !image.isNull(); image = reader.read()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-            if (!reader.jumpToNextImage())
-                break;
-        }
-    }
+    const QIcon icon = LoadProgramIcon(path);
     // Kept even when it failed: the file is read once per refill, not once per paint.
     return *FIconIndexes.insert(path, icon.isNull() ? GenericIcon() : icon);
 }

@@ -54,4 +54,12 @@ QList<QIcon> LoadIconsFromFile(const QString &AFileName)
     return icons;
 }
 
+QIcon LoadProgramIcon(const QString &AFileName)
+{
+    QByteArray ico;
+    if (!QFileInfo(AFileName).isFile() || !ReadPeIcon(AFileName, ico))
+        return {};
+    return IconFromIco(ico);
+}
+
 } // namespace Kestrin

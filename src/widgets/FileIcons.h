@@ -10,4 +10,8 @@ namespace Kestrin {
 // its place as a null icon. Empty when the file cannot be read or holds no icon.
 QList<QIcon> LoadIconsFromFile(const QString &AFileName);
 
+// The icon a Windows program or library shows itself with (its first icon group); null when
+// the file cannot be read or holds none.
+QIcon LoadProgramIcon(const QString &AFileName);
+
 } // namespace Kestrin
