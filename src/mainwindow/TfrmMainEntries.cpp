@@ -21,6 +21,7 @@
 #include "mainwindow/TEntryListView.h"
 #include "model/TClipboardText.h"
 #include "model/TInnoScript.h"
+#include "settings/TfrmSettings.h"
 #include "widgets/Icons.h"
 #include "widgets/TUserDialogs.h"
 
@@ -86,7 +87,7 @@ TEntryLauncher DefaultEntryLauncher(TEntryDialog ADialog)
 
 TSettingsLauncher DefaultSettingsLauncher()
 {
-    return nullptr; // EditSetupSettings of the settings editor
+    return &EditSetupSettings;
 }
 
 const QList<TPageCommands> &EntryPageCommands()

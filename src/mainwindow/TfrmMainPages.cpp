@@ -8,6 +8,7 @@
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "model/TInnoScript.h"
+#include "settings/SetupDirectives.h"
 #include "widgets/Icons.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -441,13 +442,9 @@ void TfrmMain::FillList(TEntryListView &AList)
 
 void TfrmMain::CreateSettingsCommands(QMenu &AProject, QToolBar &AToolBar)
 {
-    static const char16_t *const pages[] = {
-        u"外观",     u"应用程序详情", u"应用程序目录", u"编译器设置", u"压缩",
-        u"磁盘延伸", u"安装页面",     u"日志文件",     u"程序组",     u"系统需求",
-        u"卸载",     u"用户信息",     u"版本信息"};
     const auto fill = [this](QMenu &AMenu, bool ADropDown) {
-        for (const char16_t *page : pages) {
-            const QString caption = QString::fromUtf16(page);
+        for (const TSettingsPage &page : SettingsPages()) {
+            const QString caption = page.Caption.toString();
             // The toolbar's drop-down names the disk spanning page by what it makes.
             const QString text = ADropDown && caption == QStringLiteral("磁盘延伸")
                                      ? QStringLiteral("磁盘生成")

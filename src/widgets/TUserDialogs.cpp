@@ -1,5 +1,6 @@
 #include "widgets/TUserDialogs.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -71,6 +72,11 @@ QString TUserDialogs::ExistingDirectory(QWidget *AParent, const QString &ATitle,
                                         const QString &ADir)
 {
     return QFileDialog::getExistingDirectory(AParent, ATitle, ADir);
+}
+
+QColor TUserDialogs::ChooseColour(QWidget *AParent, const QColor &AInitial)
+{
+    return QColorDialog::getColor(AInitial, AParent);
 }
 
 QString TUserDialogs::SaveFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -32,6 +33,8 @@ public:
     // Does not ask before overwriting: the caller asks in its own words.
     virtual QString SaveFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
                                  const QString &AFilter, const QString &ADefaultSuffix);
+    // An invalid colour when cancelled.
+    virtual QColor ChooseColour(QWidget *AParent, const QColor &AInitial);
 };
 
 // The dialogs in use: the real ones unless a test has put its own in place (null restores).
