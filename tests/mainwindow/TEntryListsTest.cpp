@@ -7,6 +7,7 @@
 #include "model/TInnoScript.h"
 #include "platform/PeTestImage.h"
 #include "platform/WinePaths.h"
+#include "settings/TfrmSettings.h"
 #include "widgets/Icons.h"
 #include "widgets/TQvLookupCombo.h"
 #include "widgets/TUserDialogs.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -703,6 +705,31 @@ private Q_SLOTS:
         for (const TNumberedLine &line : setup)
             QVERIFY(line.Text.isEmpty() || !line.Text.trimmed().isEmpty()); // blanks removed
         QCOMPARE(window->ListView(TPageTag::Registry)->RowCount(), 2);
+    }
+
+    // The real form on the script: only the typed change reaches the document, the blank lines
+    // of [Setup] go, and the page shown is refreshed.
+    void settingsFormChangesTheScript()
+    {
+        auto window = StartedOnFixture();
+        QVERIFY(window);
+        QVERIFY(window->Action(QStringLiteral("actSettings"))->isEnabled());
+        QTimer::singleShot(0, this, [] {
+            auto *dialog = qobject_cast<TfrmSettings *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->CurrentPage(), 0);
+            QCOMPARE(dialog->CurrentSettings(), QList<QString>({"AppName=Fixture", ""}));
+            auto *version = qobject_cast<QLineEdit *>(dialog->Control("edtUninsVersion"));
+            QTest::keyClicks(version, QStringLiteral("3.1"));
+            dialog->OkButton()->click();
+        });
+        window->Action(QStringLiteral("actSettings"))->trigger();
+        const TInnoScript &script = window->SelectedScript();
+        QVERIFY(script.Changed());
+        const QString start =
+            QStringLiteral("[Setup]\r\nAppName=Fixture\r\nAppVersion=3.1\r\n\r\n[Dirs]");
+        QCOMPARE(script.Script().Text().left(start.size()), start);
+        QVERIFY(!script.Script().Text().contains(QStringLiteral("[Kestrin_Settings]")));
     }
 
     void aTypedEntryAppearsOnItsPage()
