@@ -438,7 +438,7 @@ private slots:
         QVERIFY(index->count() >= 3);
         QCOMPARE(index->currentIndex(), 2);
         QCOMPARE(index->currentText(), u"Icon: 2"_s);
-        QVERIFY(!index->itemIcon(2).isNull());
+        QVERIFY(!index->itemIcon(2).pixmap(32).isNull());
         index->setCurrentIndex(0);
         emit index->activated(0);
         dialog->accept();

@@ -69,6 +69,19 @@ const char *const IconNames[] = {
     "row-delete",
     "row-run",
     "kestrin",
+    "settings-appearance",
+    "settings-app-details",
+    "settings-app-dir",
+    "settings-compiler",
+    "settings-compression",
+    "settings-spanning",
+    "settings-wizard-pages",
+    "settings-log-file",
+    "settings-program-group",
+    "settings-requirements",
+    "settings-uninstall",
+    "settings-user-info",
+    "settings-version-info",
 };
 
 bool HasVisiblePixel(const QImage &AImage)
