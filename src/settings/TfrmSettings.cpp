@@ -270,6 +270,8 @@ void TfrmSettings::TPrivate::Build()
     PageList->setSpacing(1);
     Pages = new QStackedWidget(Q);
     Pages->setObjectName(u"PageControl1"_s);
+    // Room for paths and URLs in the two-column pages.
+    Pages->setMinimumWidth(620);
     InitIcons();
     const std::span<const TSettingsPage> pages = SettingsPages();
     for (std::size_t page = 0; page < pages.size(); ++page) {
