@@ -1320,11 +1320,13 @@ void TfrmSettings::accept()
 
 void TfrmSettings::WindowsVersionSelected(QAction *AEntry, QToolButton *AButton)
 {
-    if (QLineEdit *field = F->VersionFields.value(AButton)) {
-        field->setText(AEntry->statusTip());
-        F->Unkeep(
-            F->Field(field == F->Field("MinVersion").Edit ? "MinVersion" : "OnlyBelowVersion"));
-    }
+    QLineEdit *field = F->VersionFields.value(AButton);
+    if (!field)
+        return;
+    field->setText(AEntry->statusTip());
+    TSettingField &minimum = F->Field("MinVersion");
+    F->Unkeep(field == minimum.Edit || field == minimum.Edit2 ? minimum
+                                                              : F->Field("OnlyBelowVersion"));
 }
 
 void TfrmSettings::WindowsNTVersionSelected(QAction *AEntry, QToolButton *AButton)

@@ -282,6 +282,20 @@ private slots:
         QCOMPARE(dialog->CurrentSettings(),
                  (QList<QString>{u"MinVersion="_s + tips[0] + u',' + tips[1],
                                  u"OnlyBelowVersion="_s + tips[2] + u',' + tips[3]}));
+
+        // A kept single version is replaced by what the NT menu chose.
+        auto kept = Shown(u"MinVersion=6.1sp1"_s);
+        Click(*kept, "JvSpeedButton5");
+        kept->WindowsNTVersionMenu()
+            ->actions()
+            .constLast()
+            ->menu()
+            ->actions()
+            .constLast()
+            ->trigger();
+        kept->WindowsNTVersionMenu()->close();
+        kept->accept();
+        QCOMPARE(kept->CurrentSettings(), QList<QString>{u"MinVersion=,"_s + tips[1]});
     }
 
     void duplicatesAreDisabledWithTheirExplanation()
