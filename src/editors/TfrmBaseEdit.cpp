@@ -1,6 +1,6 @@
 #include "editors/TfrmBaseEdit.h"
 
-#include "editors/TDialogFrame.h"
+#include "widgets/TDialogFrame.h"
 
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"

@@ -1,6 +1,6 @@
 #include "editors/TfrmBaseMessageEdit.h"
 
-#include "editors/TDialogFrame.h"
+#include "widgets/TDialogFrame.h"
 
 #include "model/ScriptHelpers.h"
 #include "model/SectionLists.h"

@@ -8,6 +8,7 @@
 #include "settings/TNumberField.h"
 #include "widgets/FileIcons.h"
 #include "widgets/Icons.h"
+#include "widgets/TDialogFrame.h"
 #include "widgets/TUserDialogs.h"
 
 #include <QAction>
@@ -244,25 +245,11 @@ void TfrmSettings::TPrivate::Build()
 
     Q->setWindowTitle(u"方案设置"_s);
     Q->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    auto *band = new QWidget(Q);
-    band->setObjectName(u"TitleBand"_s);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    band->setPalette(palette);
-    auto *title = new QLabel(u"安装设置选项"_s, band);
-    title->setObjectName(u"lblMainTitle"_s);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    auto *subTitle = new QLabel(u"指定方案安装选项"_s, band);
-    subTitle->setObjectName(u"lblSubTitle"_s);
-    auto *bandLayout = new QVBoxLayout(band);
-    bandLayout->setContentsMargins(16, 8, 16, 8);
-    bandLayout->setSpacing(2);
-    bandLayout->addWidget(title);
-    bandLayout->addWidget(subTitle);
+    QLabel *title = nullptr;
+    QLabel *subTitle = nullptr;
+    QWidget *band = TDialogFrame::TitleBand(*Q, title, subTitle);
+    title->setText(u"安装设置选项"_s);
+    subTitle->setText(u"指定方案安装选项"_s);
 
     PageList = new QListWidget(Q);
     PageList->setObjectName(u"lstPages"_s);

@@ -1,4 +1,4 @@
-#include "editors/TDialogFrame.h"
+#include "widgets/TDialogFrame.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -11,11 +11,8 @@ namespace Kestrin {
 
 using namespace Qt::Literals::StringLiterals;
 
-TDialogFrame TDialogFrame::Build(QDialog &ADialog, const QString &APageControlName)
+QWidget *TDialogFrame::TitleBand(QDialog &ADialog, QLabel *&ATitle, QLabel *&ASubTitle)
 {
-    TDialogFrame frame{};
-    ADialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-
     auto *band = new QWidget(&ADialog);
     band->setObjectName(u"TitleBand"_s);
     band->setAutoFillBackground(true);
@@ -23,18 +20,27 @@ TDialogFrame TDialogFrame::Build(QDialog &ADialog, const QString &APageControlNa
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
     band->setPalette(palette);
-    frame.MainTitle = new QLabel(band);
-    frame.MainTitle->setObjectName(u"lblMainTitle"_s);
-    QFont bold = frame.MainTitle->font();
+    ATitle = new QLabel(band);
+    ATitle->setObjectName(u"lblMainTitle"_s);
+    QFont bold = ATitle->font();
     bold.setBold(true);
-    frame.MainTitle->setFont(bold);
-    frame.SubTitle = new QLabel(band);
-    frame.SubTitle->setObjectName(u"lblSubTitle"_s);
+    ATitle->setFont(bold);
+    ASubTitle = new QLabel(band);
+    ASubTitle->setObjectName(u"lblSubTitle"_s);
     auto *bandLayout = new QVBoxLayout(band);
     bandLayout->setContentsMargins(16, 8, 16, 8);
     bandLayout->setSpacing(2);
-    bandLayout->addWidget(frame.MainTitle);
-    bandLayout->addWidget(frame.SubTitle);
+    bandLayout->addWidget(ATitle);
+    bandLayout->addWidget(ASubTitle);
+    return band;
+}
+
+TDialogFrame TDialogFrame::Build(QDialog &ADialog, const QString &APageControlName)
+{
+    TDialogFrame frame{};
+    ADialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    QWidget *band = TitleBand(ADialog, frame.MainTitle, frame.SubTitle);
 
     frame.PageControl = new QTabWidget(&ADialog);
     frame.PageControl->setObjectName(APageControlName);

@@ -5,6 +5,7 @@ class QLabel;
 class QPushButton;
 class QString;
 class QTabWidget;
+class QWidget;
 
 namespace Kestrin {
 
@@ -21,6 +22,8 @@ struct TDialogFrame
 
     // Builds the frame as ADialog's layout; APageControlName is the page control's object name.
     static TDialogFrame Build(QDialog &ADialog, const QString &APageControlName);
+    // The title band alone, for a dialog that lays out the rest itself.
+    static QWidget *TitleBand(QDialog &ADialog, QLabel *&ATitle, QLabel *&ASubTitle);
 };
 
 } // namespace Kestrin
