@@ -40,11 +40,14 @@ QColor BgrColor(quint32 AColor, const QColor &AFallback)
     return QColor(int(AColor & 0xFF), int((AColor >> 8) & 0xFF), int((AColor >> 16) & 0xFF));
 }
 
-TScriptLexerAdapter::TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent)
+TScriptLexerAdapter::TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent,
+                                         bool APascalOnly)
     : QsciLexerCustom(AParent),
-      FHighlighter(AHighlighter)
+      FHighlighter(AHighlighter),
+      FPascalOnly(APascalOnly)
 {
-    FAttributes = FHighlighter.Script().GetAttributes();
+    if (!FPascalOnly)
+        FAttributes = FHighlighter.Script().GetAttributes();
     FAttributes.append(FHighlighter.Code().GetAttributes());
     for (qsizetype i = 0; i < FAttributes.size(); ++i)
         FStyles.insert(FAttributes[i], int(i + 1));
@@ -149,8 +152,9 @@ bool TScriptLexerAdapter::StyleLines(int AFirstLine, int ALastLine)
     scintilla->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, start, end, bytes.data());
     bytes.chop(1);
 
-    bool inCode = AFirstLine > 0 &&
-                  (scintilla->SendScintilla(QsciScintilla::SCI_GETLINESTATE, AFirstLine - 1) & 1);
+    bool inCode = FPascalOnly ||
+                  (AFirstLine > 0 &&
+                   (scintilla->SendScintilla(QsciScintilla::SCI_GETLINESTATE, AFirstLine - 1) & 1));
     const bool oldEndState =
         scintilla->SendScintilla(QsciScintilla::SCI_GETLINESTATE, ALastLine) & 1;
     QByteArray styles(bytes.size(), '\0');
@@ -181,7 +185,7 @@ bool TScriptLexerAdapter::StyleLines(int AFirstLine, int ALastLine)
             styled += length;
             FHighlighter.Next();
         }
-        inCode = FHighlighter.GetNextLineInCode();
+        inCode = FPascalOnly || FHighlighter.GetNextLineInCode();
         // Setting a line state notifies the editor even when nothing changes; reading is cheap.
         if (bool(scintilla->SendScintilla(QsciScintilla::SCI_GETLINESTATE, line) & 1) != inCode)
             scintilla->SendScintilla(QsciScintilla::SCI_SETLINESTATE, line, long(inCode));

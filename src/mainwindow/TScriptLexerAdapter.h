@@ -27,7 +27,10 @@ class TScriptLexerAdapter : public QsciLexerCustom
     Q_OBJECT
 
 public:
-    explicit TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent = nullptr);
+    // APascalOnly: every line is Pascal, as in the [Code] editor, which holds no section
+    // headers.
+    explicit TScriptLexerAdapter(TScriptHighlighter &AHighlighter, QObject *AParent = nullptr,
+                                 bool APascalOnly = false);
 
     const char *language() const override;
     QString description(int AStyle) const override;
@@ -50,6 +53,7 @@ private:
     bool StyleLines(int AFirstLine, int ALastLine);
 
     TScriptHighlighter &FHighlighter;
+    bool FPascalOnly;
     QColor FBasePaper = Qt::white;
     std::optional<QFont> FBaseFont;
     QList<THighlightAttribute *> FAttributes; // style = index + 1

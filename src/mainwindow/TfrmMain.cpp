@@ -59,9 +59,12 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
       FScript(std::make_unique<TInnoScript>()),
       FPreferences(std::make_unique<TInnoPreferences>()),
       FIncludes(std::make_unique<TInnoIncludeFileList>()),
-      FHighlighter(std::make_unique<TScriptHighlighter>())
+      FHighlighter(std::make_unique<TScriptHighlighter>()),
+      FPascalHighlighter(std::make_unique<TScriptHighlighter>())
 {
     SetMainRequests(this);
+    FPascalHighlighter->Code().ApplyMainWindowDefaults();
+    FPascalHighlighter->Code().GetDefaultAttribute(THighlightRole::Comment)->Set(clGreen, 0);
     FScript->SetOnChange([this](TInnoScript *) { FEditorInStep = false; });
     setWindowIcon(AppIcon("kestrin"));
     FIncludes->OnChanged = [this] { Post([this] { UpdateActionStates(); }); };
@@ -127,7 +130,8 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
         const QString key = QStringLiteral("frmMain");
         FSavedSplits = {forms.ReadInteger(key, QStringLiteral("NavigatorWidth"), 0),
                         forms.ReadInteger(key, QStringLiteral("SidePanelWidth"), 0),
-                        forms.ReadInteger(key, QStringLiteral("SectionListHeight"), 0)};
+                        forms.ReadInteger(key, QStringLiteral("SectionListHeight"), 0),
+                        forms.ReadInteger(key, QStringLiteral("CodeListWidth"), 0)};
     }
 }
 
@@ -146,6 +150,7 @@ void TfrmMain::RestoreSplits()
     restore(FMainSplitter, FSavedSplits[0], 2000);
     restore(FScriptSplitter, FSavedSplits[1], 2000);
     restore(FSideSplitter, FSavedSplits[2], 4000);
+    restore(FCodeSplitter, FSavedSplits[3], 2000);
     FSavedSplits = {};
 }
 
@@ -233,7 +238,8 @@ void TfrmMain::CreateActions()
     add("actCut", QStringLiteral("剪切"), "cut", QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
         if (QsciScintilla *editor = ActiveSynEdit()) {
             editor->cut();
-            RefreshPage(FShownPage);
+            if (FShownPage == TPageTag::Script)
+                RefreshPage(FShownPage);
         } else {
             CutEntries();
         }
@@ -269,6 +275,13 @@ void TfrmMain::CreateActions()
             if (QsciScintilla *editor = ActiveSynEdit())
                 CommentUncomment(*editor);
         });
+
+    add("actBlockIndent", QStringLiteral("块缩进"), "block-indent",
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I), [this] { BlockIndent(true); });
+    add("actBlockUnindent", QStringLiteral("取消块缩进"), "block-unindent",
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), [this] { BlockIndent(false); });
+    add("actExpertMessageBox", QStringLiteral("消息框"), "message-box",
+        QKeySequence(Qt::CTRL | Qt::Key_D), [this] { ExpertMessageBox(); });
 
     // The editors' zoom is the font size of the preferences, as Ctrl+wheel changes it.
     add("actZoomIn", QStringLiteral("放大"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_Equal),
@@ -487,24 +500,15 @@ void TfrmMain::SavePlacementNow()
     forms.WriteInteger(key, QStringLiteral("NavigatorWidth"), FMainSplitter->sizes().value(0));
     forms.WriteInteger(key, QStringLiteral("SidePanelWidth"), FScriptSplitter->sizes().value(0));
     forms.WriteInteger(key, QStringLiteral("SectionListHeight"), FSideSplitter->sizes().value(0));
+    // The [Code] page may never have been laid out: its list keeps its width until it is.
+    if (const int width = FCodeSplitter->sizes().value(0); width > 0 && FCodeSplitter->isVisible())
+        forms.WriteInteger(key, QStringLiteral("CodeListWidth"), width);
     (void)forms.Save(FormsFile());
 }
 
 void TfrmMain::SetSetupProgram(const QStringList &AFiles)
 {
     FOutputExeFilename = AFiles.value(0);
-}
-
-// The entry editors offer these names for Check, BeforeInstall and AfterInstall; they stay
-// empty until the [Code] page reads its routines.
-void TfrmMain::FillCheckFunctions(QStringList &AList)
-{
-    AList.clear();
-}
-
-void TfrmMain::FillProcedures(QStringList &AList)
-{
-    AList.clear();
 }
 
 void TfrmMain::GotoScriptPosition(int ALine, int AColumn)
@@ -584,6 +588,11 @@ void TfrmMain::UpdateActionStates()
          {"actOpenIncludeFile", "actGotoLine", "actInsertGuid", "actCommentUnComment",
           "actScriptFind", "actScriptReplace", "actScriptFindNext"})
         Action(QLatin1StringView(name))->setEnabled(editor != nullptr);
+    // Include files are opened from the script's own lines.
+    if (FShownPage == TPageTag::Code)
+        Action(QStringLiteral("actOpenIncludeFile"))->setEnabled(false);
+    for (const char *name : {"actBlockIndent", "actBlockUnindent", "actExpertMessageBox"})
+        Action(QLatin1StringView(name))->setEnabled(FShownPage == TPageTag::Code);
     UpdateEntryActionStates(list, hasSelection);
     UpdateUndoRedoActions();
     UpdateStatusBar();
@@ -626,6 +635,13 @@ bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
         if (QsciScintilla *editor = OwnEditor(AObject))
             return EditorKeyPress(*editor, *static_cast<QKeyEvent *>(AEvent));
     }
+    if (FCodeEditor && AObject == FCodeEditor->viewport() &&
+        (AEvent->type() == QEvent::MouseMove || AEvent->type() == QEvent::MouseButtonRelease) &&
+        CodeViewportEvent(AEvent))
+        return true;
+    if (AEvent->type() == QEvent::FocusOut && FCodeEditor && FCodeDirty &&
+        (AObject == FCodeEditor || AObject == FCodeEditor->viewport()))
+        FlushCodeEditor();
     if (AEvent->type() == QEvent::Wheel) {
         auto *wheel = static_cast<QWheelEvent *>(AEvent);
         // The wheel reaches the editor's viewport, a child of the editor.
@@ -653,6 +669,7 @@ void TfrmMain::ApplyAllEditorSettings()
     ApplyEditorSettings(*FSynEditInno, false);
     for (int i = 0; i < FIncludes->Count(); ++i)
         ApplyEditorSettings(*(*FIncludes)[i]->SynEdit(), false);
+    ApplyEditorSettings(*FCodeEditor, true);
 }
 
 void TfrmMain::LoadHighlighters()
@@ -660,10 +677,14 @@ void TfrmMain::LoadHighlighters()
     const TResult inno =
         LoadAttributes(HighlightInnoFile(), FHighlighter->Script().GetAttributes());
     const TResult pascal = LoadAttributes(HighlightPasFile(), FHighlighter->Code().GetAttributes());
+    const TResult plain =
+        LoadAttributes(HighlightPasFile(), FPascalHighlighter->Code().GetAttributes());
     // A broken attribute file leaves the colours as they are, as a missing one does.
     Q_UNUSED(inno);
     Q_UNUSED(pascal);
+    Q_UNUSED(plain);
     FScriptLexer->RefreshStyles();
+    FCodeLexer->RefreshStyles();
     for (int i = 0; i < FIncludes->Count(); ++i) {
         if (auto *lexer = qobject_cast<TScriptLexerAdapter *>((*FIncludes)[i]->SynEdit()->lexer()))
             lexer->RefreshStyles();
@@ -672,6 +693,7 @@ void TfrmMain::LoadHighlighters()
 
 void TfrmMain::Compile(bool ACloseOnComplete)
 {
+    FlushCodeEditor();
     ShowCompileProgress(*FScript, ACloseOnComplete, this, this, FBridgeCommand, nullptr);
     UpdateActionStates();
     RefreshPage(FShownPage);

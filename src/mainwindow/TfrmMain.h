@@ -3,6 +3,7 @@
 #include "compile/TCompilerBridge.h"
 #include "mainwindow/TEntryLaunchers.h"
 #include "mainwindow/TNavigator.h"
+#include "model/ScriptHelpers.h"
 #include "widgets/TMainRequests.h"
 #include "widgets/TfrmInnoBase.h"
 
@@ -164,6 +165,29 @@ public:
     QListWidget *SectionList() const { return FListInnoSections; }
     QListWidget *FunctionList() const { return FListInnoCodeFunctions; }
     void Compile(bool ACloseOnComplete);
+
+    // The [Code] page.
+    // Document to editor: the bodies of every [Code] section, in script order, without the
+    // blank lines they start with.
+    void ReloadCodeEditor();
+    // Editor to document, while the [Code] page is shown; the document's changed mark stays.
+    void FlushCodeEditor();
+    // The [Code] functions an entry's Check can call (no parameters, Boolean result), by name
+    // with their line in the [Code] editor, in text order.
+    void CollectCheckFunctions(TNumberedLines &AResult);
+    // Shifts the lines of the selection (or the caret's line) by one tab width of blanks.
+    void BlockIndent(bool AIndent);
+    // Inserts AText into AEditor character by character, as if typed; a CR starts a line as
+    // indented as the one above (one less when a backspace follows); the first "<" to ">"
+    // ends up selected.
+    void TypeIntoEditor(QsciScintilla &AEditor, const QString &AText);
+    void ExpertMessageBox();
+    QsciScintilla *CodeEditor() const { return FCodeEditor; }
+    QListWidget *CodeRoutineList() const { return FCodeRoutines; }
+    // The routine name under the mouse while Ctrl is held, or empty.
+    const QString &CodeLink() const { return FCodeLink; }
+    // The pause after each character TypeIntoEditor types, in milliseconds.
+    void SetTypingDelay(int AMsecs) { FTypingDelay = AMsecs; }
     // The script editor's change handler: the document follows every edit of the text.
     void ScriptEditorModified(int APosition, int AModification, int ALinesAdded);
     void RunSetup();
@@ -185,6 +209,12 @@ private:
     void CreatePages();
     QWidget *CreateTitleBar(const TPageInfo &AInfo);
     QWidget *CreateScriptPage();
+    QWidget *CreateCodePage();
+    void CodeEditorModified();
+    void CodeRoutineClicked(QListWidgetItem *AItem);
+    // Ctrl+hover and Ctrl+click on a routine name; true when the event was used.
+    bool CodeViewportEvent(QEvent *AEvent);
+    void SetCodeLink(const QString &ALink, long AStart, long AEnd);
     QWidget *CreateListPage(TPageTag ATag);
     void CreateEntryActions();
     void CreateSettingsCommands(QMenu &AProject, QToolBar &AToolBar);
@@ -226,6 +256,8 @@ private:
     std::unique_ptr<TInnoPreferences> FPreferences;
     std::unique_ptr<TInnoIncludeFileList> FIncludes;
     std::unique_ptr<TScriptHighlighter> FHighlighter;
+    // The [Code] editor's plain Pascal colours.
+    std::unique_ptr<TScriptHighlighter> FPascalHighlighter;
     QString FOutputExeFilename;
     int FUpdating = 0;
     bool FRebuildFunctions = true;
@@ -242,9 +274,9 @@ private:
     // The script editor holds exactly the document's lines: set when one was filled from the
     // other, cleared by any change of the lines the editor did not make.
     bool FEditorInStep = false;
-    // The navigator width, side panel width and section list height of forms.ini, applied
-    // once the window is laid out.
-    std::array<int, 3> FSavedSplits{};
+    // The navigator width, side panel width, section list height and routine list width of
+    // forms.ini, applied once the window is laid out.
+    std::array<int, 4> FSavedSplits{};
     std::optional<TBridgeCommand> FBridgeCommand;
 
     TNavigator *FNavigator = nullptr;
@@ -268,8 +300,14 @@ private:
     QSplitter *FSideSplitter = nullptr;
     QStackedWidget *FEditorArea = nullptr;
     QsciScintilla *FSynEditInno = nullptr;
-    // The [Code] page's editor; arrives with that page.
     QsciScintilla *FCodeEditor = nullptr;
+    QListWidget *FCodeRoutines = nullptr;
+    QSplitter *FCodeSplitter = nullptr;
+    TScriptLexerAdapter *FCodeLexer = nullptr;
+    QString FCodeLink;
+    // The [Code] editor holds edits the document does not have yet.
+    bool FCodeDirty = false;
+    int FTypingDelay = 15;
     TScriptLexerAdapter *FScriptLexer = nullptr;
     QTabBar *FTabsMain = nullptr;
     QListWidget *FListInnoSections = nullptr;

@@ -174,7 +174,7 @@ bool TfrmMain::EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent)
     const bool character = lineBreak || key == Qt::Key_Tab || key == Qt::Key_Backspace ||
                            (!AEvent.text().isEmpty() && AEvent.text()[0].isPrint() &&
                             !(modifiers & (Qt::ControlModifier | Qt::AltModifier)));
-    if (&AEditor == FCodeEditor || !character)
+    if (!character)
         return false;
 
     // A character key: the editor takes it first (passing this filter the second time).
@@ -184,7 +184,8 @@ bool TfrmMain::EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent)
     // The script is changed by what changes its text (the editor's change handler): a key
     // typed into an include file, or one that changed nothing, leaves it as it is.
     if (lineBreak && modifiers == Qt::NoModifier &&
-        FScript->LineInSection(CaretLine(AEditor) + 1, QStringLiteral("code"))) {
+        (&AEditor == FCodeEditor ||
+         FScript->LineInSection(CaretLine(AEditor) + 1, QStringLiteral("code")))) {
         // Inside [Code] a new line starts as indented as the one above.
         const int line = CaretLine(AEditor);
         const QString above = TEditorLineSync::LineText(AEditor, line - 1);
@@ -297,7 +298,7 @@ void TfrmMain::InsertGuid()
 void TfrmMain::RebuildSectionList()
 {
     QsciScintilla *editor = ActiveSynEdit();
-    if (!editor)
+    if (!editor || FShownPage != TPageTag::Script)
         return;
     const QString text = TEditorLineSync::EditorText(*editor);
     const QList<QStringView> lines = SplitLineViews(text);
@@ -352,10 +353,12 @@ void TfrmMain::RebuildFunctionList(QsciScintilla &AEditor, QListWidget &AList)
 void TfrmMain::TimerTick()
 {
     FTimer->stop();
-    if (FRebuildSections)
+    if (FRebuildSections && FShownPage == TPageTag::Script)
         RebuildSectionList();
     if (FRebuildFunctions) {
-        if (QsciScintilla *editor = ActiveSynEdit())
+        if (FShownPage == TPageTag::Code)
+            RebuildFunctionList(*FCodeEditor, *FCodeRoutines);
+        else if (QsciScintilla *editor = ActiveSynEdit())
             RebuildFunctionList(*editor, *FListInnoCodeFunctions);
     }
     FTimer->start(1000);

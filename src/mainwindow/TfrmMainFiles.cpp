@@ -159,6 +159,10 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
         }
         FEditorInStep = filled;
         ReloadScriptEditor();
+        // The last script's unwritten [Code] edits go with it.
+        FCodeDirty = false;
+        ReloadCodeEditor();
+        FCodeEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
         // Another script: nothing of the last one's caret or scroll position applies.
         FSynEditInno->setCursorPosition(0, 0);
         FSynEditInno->setFirstVisibleLine(0);
@@ -186,13 +190,16 @@ void TfrmMain::NewScript(bool AForce)
         return;
     BeginUpdating();
     FScript->New();
+    FCodeDirty = false;
     FIncludes->Clear();
     FListInnoSections->clear();
     FListInnoCodeFunctions->clear();
     RebuildTabs(-1);
     RefreshPage(FShownPage);
+    ReloadCodeEditor();
     FSynEditInno->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     FSynEditInno->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+    FCodeEditor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     FScript->SetChanged(false);
     EndUpdating();
     FRebuildSections = true;
@@ -202,6 +209,7 @@ void TfrmMain::NewScript(bool AForce)
 
 void TfrmMain::Save()
 {
+    FlushCodeEditor();
     if (!QFileInfo(FScript->Filename()).isFile()) {
         SaveAs();
         return;
@@ -221,6 +229,7 @@ void TfrmMain::Save()
 
 void TfrmMain::SaveAs()
 {
+    FlushCodeEditor();
     const QString dir =
         FScript->Filename().isEmpty() ? QString() : QFileInfo(FScript->Filename()).path();
     const QString file =

@@ -194,7 +194,7 @@ void TfrmMain::CreatePages()
         if (page.Tag == TPageTag::Script)
             layout->addWidget(CreateScriptPage(), 1);
         else if (page.Tag == TPageTag::Code)
-            layout->addWidget(new QWidget(holder), 1); // the [Code] editor comes with its commands
+            layout->addWidget(CreateCodePage(), 1);
         FPageControl->addWidget(holder);
         FPages.insert(page.Tag, holder);
     }
@@ -504,6 +504,7 @@ void TfrmMain::ShowSetupSettings(const QString &ACaption)
 
 void TfrmMain::SelectNavigatorPanel(TNavigatorPanel *APanel)
 {
+    FlushCodeEditor();
     FNavigator->Select(APanel);
     ShowPage(APanel->Info().Tag);
 }
@@ -520,6 +521,8 @@ void TfrmMain::SelectPage(TPageTag ATag)
 
 void TfrmMain::ShowPage(TPageTag APage)
 {
+    if (FShownPage == TPageTag::Code && APage != TPageTag::Code)
+        FlushCodeEditor();
     const bool changed = FScript->Changed();
     // Leaving the script page: the text goes back to the document if it is not there already.
     if (FShownPage == TPageTag::Script && APage != TPageTag::Script && !FEditorInStep &&
@@ -534,12 +537,14 @@ void TfrmMain::ShowPage(TPageTag APage)
     RefreshPage(APage);
     UpdateUndoRedoActions();
     FScript->SetChanged(changed);
-    if (APage == TPageTag::Script) {
+    if (APage == TPageTag::Script || APage == TPageTag::Code) {
         Post([this] {
             if (QsciScintilla *editor = ActiveSynEdit(); editor && editor->isVisible())
                 editor->setFocus();
         });
     }
+    if (APage == TPageTag::Code)
+        FRebuildFunctions = true;
 }
 
 void TfrmMain::RefreshPage(TPageTag APage)
@@ -547,10 +552,16 @@ void TfrmMain::RefreshPage(TPageTag APage)
     UpdateCaption();
     const bool changed = FScript->Changed();
     TEntryListView *list = FLists.value(APage);
-    if (APage == TPageTag::Script)
+    if (APage == TPageTag::Script) {
         ReloadScriptEditor();
-    else if (list)
+    } else if (APage == TPageTag::Code) {
+        // Edits not yet in the document are its newest text: they go there first.
+        if (FCodeDirty)
+            FlushCodeEditor();
+        ReloadCodeEditor();
+    } else if (list) {
         FillList(*list);
+    }
     Post([this] { UpdateActionStates(); });
     Post([this] { RebuildDynamicMenu(); });
     FScript->SetChanged(changed);
@@ -571,6 +582,8 @@ void TfrmMain::RefreshPage(TPageTag APage)
 
 QsciScintilla *TfrmMain::ActiveSynEdit() const
 {
+    if (FShownPage == TPageTag::Code)
+        return FCodeEditor;
     if (FShownPage != TPageTag::Script)
         return nullptr;
     const int tab = FTabsMain->currentIndex();

@@ -82,6 +82,9 @@ const char *const IconNames[] = {
     "settings-uninstall",
     "settings-user-info",
     "settings-version-info",
+    "block-indent",
+    "block-unindent",
+    "message-box",
 };
 
 bool HasVisiblePixel(const QImage &AImage)
