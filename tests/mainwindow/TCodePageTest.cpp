@@ -3,11 +3,14 @@
 
 #include "compile/TCompilerBridge.h"
 #include "editors/TfrmExpertMsgBox.h"
+#include "editors/TfrmFileEdit.h"
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TfrmCompiling.h"
 #include "mainwindow/TfrmMain.h"
+#include "model/SectionEntries.h"
 #include "model/TInnoScript.h"
 #include "widgets/Icons.h"
+#include "widgets/TQvLookupCombo.h"
 #include "widgets/TUserDialogs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -295,6 +298,23 @@ private Q_SLOTS:
         QStringList procedures;
         window->FillProcedures(procedures);
         QCOMPARE(procedures, QStringList{"Prepare"});
+    }
+
+    // An entry editor opened over the window offers them in its fields.
+    void entryEditorsOfferTheCodeRoutines()
+    {
+        auto window = Opened("[Code]\nfunction IsAdmin: Boolean;\nbegin\nend;\n"
+                             "procedure Prepare;\nbegin\nend;\n");
+        QVERIFY(window);
+        QsciScintilla &editor = ShowCode(*window);
+        editor.setCursorPosition(0, 0);
+        editor.setFocus();
+        QTest::keyClicks(&editor, QStringLiteral("function Typed: Boolean; forward;\r"));
+        TInnoScriptFile file;
+        QList<TInnoSectionListItem *> entries{&file};
+        TfrmFileEdit dialog(entries, window.get());
+        dialog.show();
+        QCOMPARE(dialog.CheckField()->Items(), (QStringList{"Typed", "IsAdmin"}));
     }
 
     // The expert's code is typed in at the caret, its "<" to ">" selected for overtyping, and
