@@ -335,19 +335,36 @@ void TfrmMain::RebuildFunctionList(QsciScintilla &AEditor, QListWidget &AList)
     std::sort(routines.begin(), routines.end(), [](const TNumberedLine &A, const TNumberedLine &B) {
         return A.Text.compare(B.Text, Qt::CaseInsensitive) < 0;
     });
+    FRebuildFunctions = false;
     const int current = AList.currentRow();
     const int top = AList.verticalScrollBar()->value();
     AList.setUpdatesEnabled(false);
-    AList.clear();
-    const QIcon image = AppIcon("nav-code");
-    for (const TNumberedLine &routine : std::as_const(routines)) {
-        auto *item = new QListWidgetItem(image, routine.Text, &AList);
-        item->setData(Qt::UserRole, routine.Number);
+    // The rows are reused: most edits leave the routines as they were, or only move them, and
+    // a list widget takes thousands of rows far faster in one go than one by one.
+    const int count = int(routines.size());
+    while (AList.count() > count)
+        delete AList.takeItem(AList.count() - 1);
+    if (AList.count() < count) {
+        const int first = AList.count();
+        QStringList names;
+        names.reserve(count - first);
+        for (int i = first; i < count; ++i)
+            names.append(routines[i].Text);
+        AList.addItems(names);
+        const QIcon image = AppIcon("nav-code");
+        for (int i = first; i < count; ++i)
+            AList.item(i)->setIcon(image);
+    }
+    for (int i = 0; i < count; ++i) {
+        QListWidgetItem *item = AList.item(i);
+        if (item->text() != routines[i].Text)
+            item->setText(routines[i].Text);
+        if (item->data(Qt::UserRole).toInt() != routines[i].Number)
+            item->setData(Qt::UserRole, routines[i].Number);
     }
     AList.setCurrentRow(std::min(current, AList.count() - 1));
     AList.verticalScrollBar()->setValue(top);
     AList.setUpdatesEnabled(true);
-    FRebuildFunctions = false;
 }
 
 void TfrmMain::TimerTick()
