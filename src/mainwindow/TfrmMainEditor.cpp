@@ -123,16 +123,15 @@ void TfrmMain::ApplyEditorSettings(QsciScintilla &AEditor, bool ACodeEditor)
             command->setAlternateKey(0);
         }
     }
-    if (!ACodeEditor) {
-        // A lexer styles the one editor it is set on: each editor has its own, over the one
-        // highlighter.
-        auto *lexer = qobject_cast<TScriptLexerAdapter *>(AEditor.lexer());
-        if (!lexer) {
-            lexer = new TScriptLexerAdapter(*FHighlighter, &AEditor);
-            AEditor.setLexer(lexer);
-        }
-        lexer->SetBase(paper, font);
+    // A lexer styles the one editor it is set on: each script editor has its own, over the one
+    // highlighter; the [Code] editor's came with it.
+    auto *lexer = qobject_cast<TScriptLexerAdapter *>(AEditor.lexer());
+    if (!lexer && !ACodeEditor) {
+        lexer = new TScriptLexerAdapter(*FHighlighter, &AEditor);
+        AEditor.setLexer(lexer);
     }
+    if (lexer)
+        lexer->SetBase(paper, font);
 }
 
 bool TfrmMain::EditorKeyPress(QsciScintilla &AEditor, QKeyEvent &AEvent)

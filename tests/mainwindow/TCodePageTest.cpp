@@ -13,6 +13,7 @@
 #include "widgets/TQvLookupCombo.h"
 #include "widgets/TUserDialogs.h"
 
+#include <Qsci/qscilexer.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -109,6 +110,10 @@ private Q_SLOTS:
         QCOMPARE(Text(editor), QStringLiteral("procedure A;\r\nbegin\r\nend;\r\nprocedure B;\r\n"
                                               "begin\r\nend;"));
         QVERIFY(!window->SelectedScript().Changed());
+        // Coloured as Pascal in the editors' font.
+        QVERIFY(editor.lexer());
+        QCOMPARE(editor.lexer()->font(1).family(),
+                 window->ScriptEditor()->lexer()->font(0).family());
         // Leaving the page without an edit leaves the document as it was.
         const QString before = window->SelectedScript().Script().Text();
         window->SelectPage(TPageTag::Files);
