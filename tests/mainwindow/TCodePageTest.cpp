@@ -140,6 +140,16 @@ private Q_SLOTS:
         QVERIFY(window);
         QsciScintilla &editor = ShowCode(*window);
         QCOMPARE(Text(editor), QString());
+        // Looked at only, the page adds no section.
+        window->SelectPage(TPageTag::Files);
+        QCOMPARE(window->SelectedScript().Script().Text(),
+                 QStringLiteral("[Setup]\r\nAppName=x\r\n"));
+        ShowCode(*window);
+        // The text commands act on this editor.
+        for (const char *name : {"actScriptFind", "actScriptReplace", "actGotoLine",
+                                 "actCommentUnComment", "actExpertMessageBox"})
+            QVERIFY2(window->Action(QLatin1StringView(name))->isEnabled(), name);
+        QCOMPARE(window->ActiveSynEdit(), &editor);
         editor.setFocus();
         QTest::keyClicks(&editor, QStringLiteral("procedure C;"));
         QVERIFY(!window->SelectedScript().Script().Text().contains(QStringLiteral("[code]")));
