@@ -17,7 +17,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
         -DKESTRIN_SANITIZE=ON -DKESTRIN_BUILD_TESTS=OFF -DKESTRIN_BUILD_BENCHMARKS=OFF \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-targets=(fuzz_text fuzz_entry fuzz_include fuzz_document fuzz_highlight fuzz_ini)
+targets=(fuzz_text fuzz_entry fuzz_include fuzz_document fuzz_highlight fuzz_ini fuzz_reg)
 cmake --build "$build" --target "${targets[@]}"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -13,6 +13,10 @@ KESTRIN_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libqt6svg6 qt6-translations-l10n
     g++-mingw-w64-i686
+    # For checking the installed tree as the desktop reads it.
+    desktop-file-utils shared-mime-info groff-base
+    # Opens the compiler's help (ISetup.chm) for the program.
+    xchm
 )
 # The compiler is 32-bit Windows code: Wine with its 32-bit half.
 KESTRIN_WINE_PACKAGES=(wine wine64 wine32:i386)

@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     FPascalHighlighter->Code().GetDefaultAttribute(THighlightRole::Comment)->Set(clGreen, 0);
     FScript->SetOnChange([this](TInnoScript *) { FEditorInStep = false; });
     setWindowIcon(AppIcon("kestrin"));
+    setAcceptDrops(true);
     FIncludes->OnChanged = [this] { Post([this] { UpdateActionStates(); }); };
 
     // Nothing reacts to the controls while they are being made.
@@ -329,6 +330,7 @@ void TfrmMain::CreateActions()
     FActions.value(QStringLiteral("actSave"))->setIconText(QStringLiteral("保存"));
     FActions.value(QStringLiteral("actCompile"))->setIconText(QStringLiteral("编译"));
     CreateEntryActions();
+    CreateToolActions();
 }
 
 void TfrmMain::CreateMenus()
@@ -384,8 +386,8 @@ void TfrmMain::CreateMenus()
     project->addAction(Action(QStringLiteral("actCompileAndRun")));
     project->addAction(Action(QStringLiteral("actRunSetup")));
 
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    help->addAction(Action(QStringLiteral("actVisitWebsite")));
 
     QToolBar *toolbar = addToolBar(QStringLiteral("标准"));
     toolbar->setObjectName(QStringLiteral("MainToolBar"));
@@ -398,6 +400,9 @@ void TfrmMain::CreateMenus()
     toolbar->addAction(Action(QStringLiteral("actCompile")));
     toolbar->addAction(Action(QStringLiteral("actRunSetup")));
     CreateSettingsCommands(*project, *toolbar);
+    CreateToolMenus(*project, *tools, *help);
+    toolbar->addSeparator();
+    toolbar->addAction(Action(QStringLiteral("actWizard")));
 }
 
 QString TfrmMain::StatusText(int APanel) const
@@ -593,6 +598,10 @@ void TfrmMain::UpdateActionStates()
         Action(QStringLiteral("actOpenIncludeFile"))->setEnabled(false);
     for (const char *name : {"actBlockIndent", "actBlockUnindent", "actExpertMessageBox"})
         Action(QLatin1StringView(name))->setEnabled(FShownPage == TPageTag::Code);
+    QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
+    relative->setEnabled(QFileInfo(FScript->Filename()).isFile());
+    relative->setChecked(FScript->ScriptValue(u"userelativepaths").trimmed().toLower() ==
+                         QLatin1StringView("true"));
     UpdateEntryActionStates(list, hasSelection);
     UpdateUndoRedoActions();
     UpdateStatusBar();
@@ -635,6 +644,10 @@ bool TfrmMain::eventFilter(QObject *AObject, QEvent *AEvent)
         if (QsciScintilla *editor = OwnEditor(AObject))
             return EditorKeyPress(*editor, *static_cast<QKeyEvent *>(AEvent));
     }
+    if ((AEvent->type() == QEvent::DragEnter || AEvent->type() == QEvent::DragMove ||
+         AEvent->type() == QEvent::Drop) &&
+        DropEvent(AObject, AEvent))
+        return true;
     if (FCodeEditor && AObject == FCodeEditor->viewport() &&
         (AEvent->type() == QEvent::MouseMove || AEvent->type() == QEvent::MouseButtonRelease) &&
         CodeViewportEvent(AEvent))

@@ -182,6 +182,31 @@ public:
     // ends up selected.
     void TypeIntoEditor(QsciScintilla &AEditor, const QString &AText);
     void ExpertMessageBox();
+
+    // Workspace tools.
+    void AddMultipleFiles();
+    // New [Files] entries for the files, installed to {app}.
+    void AddFileEntries(const QStringList &AFiles);
+    void ImportIniFromFile();
+    void CreateInternetShortcut();
+    void CreateUninstallIcon();
+    void VerifyFiles();
+    void ConvertSelectedPaths(bool AAbsolute);
+    void UseRelativePaths(bool AChecked);
+    void OpenSourceFolder();
+    void RunWizard();
+    void OpenInnoSetup();
+    void OpenInInnoSetup();
+    // Each .reg file as [Registry] entries; a file that cannot be read ends the import with a
+    // message, the files before it imported.
+    void ImportRegistryFiles(const QStringList &AFiles);
+    // Folders through the folder import, other files as [Files] entries.
+    void ImportDroppedFiles(const QStringList &APaths);
+    void ImportDirectory(const QString &AFolder);
+    // The compiler's folder, ending with a separator.
+    QString InnoSetupDir() const;
+    // Where the Inno Tools Downloader is installed in the Wine prefix; empty when it is not.
+    static QString InnoToolsDownloaderDir();
     QsciScintilla *CodeEditor() const { return FCodeEditor; }
     QListWidget *CodeRoutineList() const { return FCodeRoutines; }
     // The routine name under the mouse while Ctrl is held, or empty.
@@ -217,6 +242,13 @@ private:
     void SetCodeLink(const QString &ALink, long AStart, long AEnd);
     QWidget *CreateListPage(TPageTag ATag);
     void CreateEntryActions();
+    void CreateToolActions();
+    void CreateToolMenus(QMenu &AProject, QMenu &ATools, QMenu &AHelp);
+    void OpenHelp(const QString &AFile);
+    void OpenHelpFile(const QString &APath);
+    bool RunCompil32(const QStringList &AArguments, bool AWait);
+    // Drags and drops of files over the window; true when the event was used.
+    bool DropEvent(QObject *AObject, QEvent *AEvent);
     void CreateSettingsCommands(QMenu &AProject, QToolBar &AToolBar);
     void UpdateEntryActionStates(TEntryListView *AList, bool AHasSelection);
     void FillList(TEntryListView &AList);

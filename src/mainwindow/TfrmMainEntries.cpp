@@ -407,11 +407,9 @@ void TfrmMain::NewEntries(TEntryDialog ADialog)
     switch (ADialog) {
     case TEntryDialog::Files: {
         const QFileInfo scriptFile(FScript->Filename());
-        const QAction *relativeAction = Action(QStringLiteral("actUseRelativePaths"));
-        const bool relative = relativeAction
-                                  ? relativeAction->isChecked()
-                                  : FScript->ScriptValue(u"userelativepaths").trimmed().toLower() ==
-                                        QLatin1StringView("true");
+        // The document's setting, which the command's mark shows.
+        const bool relative = FScript->ScriptValue(u"userelativepaths").trimmed().toLower() ==
+                              QLatin1StringView("true");
         for (const auto &entry : entries) {
             auto *file = dynamic_cast<TInnoScriptFile *>(entry.get());
             if (file && scriptFile.isFile())

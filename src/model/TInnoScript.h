@@ -106,6 +106,9 @@ public:
     // Writes a new entry into its section, creating the section when needed. The entry is not
     // adopted. The whole text is reassigned, so every line link is gone afterwards.
     void AddItem(const TInnoSectionListItem *AItem);
+    // AddItem for several entries at once, in one pass over the lines; the result is the same
+    // as adding them one after the other. Entries must compose to non-blank lines.
+    void AddItems(const QList<const TInnoSectionListItem *> &AItems);
     void UpdateItem(const TInnoSectionListItem *AItem);
     void DeleteItems(const QList<TInnoSectionListItem *> &AList);
     void SwapItems(TInnoSectionListItem *AItem1, TInnoSectionListItem *AItem2);
@@ -145,9 +148,6 @@ private:
     void UpdateFileDateTime();
     // Refreshes the lists in order over one scan of the lines.
     void RefreshLists(std::initializer_list<TInnoSectionList *> ALists);
-    // AddItem for several entries at once, in one pass over the lines; the result is the same
-    // as adding them one after the other. Entries must compose to non-blank lines.
-    void AddItems(const QList<const TInnoSectionListItem *> &AItems);
 
     bool FChanged = false;
     QString FFilename;

@@ -68,6 +68,12 @@ QString TUserDialogs::OpenFileName(QWidget *AParent, const QString &ATitle, cons
     return QFileDialog::getOpenFileName(AParent, ATitle, ADir, AFilter);
 }
 
+QStringList TUserDialogs::OpenFileNames(QWidget *AParent, const QString &ATitle,
+                                        const QString &ADir, const QString &AFilter)
+{
+    return QFileDialog::getOpenFileNames(AParent, ATitle, ADir, AFilter);
+}
+
 QString TUserDialogs::ExistingDirectory(QWidget *AParent, const QString &ATitle,
                                         const QString &ADir)
 {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,6 +29,9 @@ public:
     // AFilter in Qt's form ("Name (*.ext);;..."); an empty result when cancelled.
     virtual QString OpenFileName(QWidget *AParent, const QString &ATitle, const QString &ADir,
                                  const QString &AFilter);
+    // Several files at once; empty when cancelled.
+    virtual QStringList OpenFileNames(QWidget *AParent, const QString &ATitle, const QString &ADir,
+                                      const QString &AFilter);
     // An empty result when cancelled.
     virtual QString ExistingDirectory(QWidget *AParent, const QString &ATitle, const QString &ADir);
     // Does not ask before overwriting: the caller asks in its own words.

@@ -1,0 +1,97 @@
+#include "mainwindow/TfrmAbout.h"
+
+#include "model/ScriptHelpers.h"
+#include "widgets/Icons.h"
+#include "widgets/TDialogFrame.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace Kestrin {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A link that opens in the user's browser, underlined while the mouse is over it.
+QLabel *Link(const QString &AText, const QString &AAddress, QWidget *AParent)
+{
+    auto *label = new QLabel(AParent);
+    const QString plain = u"<a href=\"%1\" style=\"text-decoration:none\">%2</a>"_s.arg(
+        AAddress, AText.toHtmlEscaped());
+    const QString hovered = u"<a href=\"%1\">%2</a>"_s.arg(AAddress, AText.toHtmlEscaped());
+    label->setText(plain);
+    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    QObject::connect(label, &QLabel::linkActivated, label,
+                     [](const QString &AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); });
+    QObject::connect(label, &QLabel::linkHovered, label,
+                     [label, plain, hovered](const QString &AUrl) {
+                         label->setText(AUrl.isEmpty() ? plain : hovered);
+                     });
+    return label;
+}
+
+} // namespace
+
+TfrmAbout::TfrmAbout(QWidget *AParent)
+    : QDialog(AParent)
+{
+    setObjectName(u"frmAbout"_s);
+    setWindowTitle(u"关于"_s);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QLabel *title = nullptr;
+    QLabel *subTitle = nullptr;
+    QWidget *band = TDialogFrame::TitleBand(*this, title, subTitle);
+    title->setText(u"关于 Kestrin"_s);
+    subTitle->hide();
+
+    auto *logo = new QLabel(this);
+    InitIcons();
+    logo->setPixmap(AppIcon("kestrin").pixmap(64, 64));
+    logo->setAlignment(Qt::AlignTop);
+    FVersion = new QLabel(u"Kestrin v"_s + GetAppVersionText(), this);
+    FVersion->setObjectName(u"lblVersion"_s);
+    QFont bold = FVersion->font();
+    bold.setBold(true);
+    FVersion->setFont(bold);
+    const QString site = QStringLiteral(KESTRIN_WEBSITE);
+    auto *credits =
+        new QLabel(u"Copyright © 2026 Kestrin 开发者。\n"
+                   "Inno Setup 的编译器由 Jordan Russell 和 Martijn Laan 开发，在 Wine 下运行。\n"
+                   "使用 Qt、QScintilla 和 libsodium。"_s,
+                   this);
+    auto *text = new QVBoxLayout;
+    text->addWidget(FVersion);
+    text->addWidget(Link(QStringLiteral(KESTRIN_WEBSITE_NAME), site, this));
+    text->addSpacing(8);
+    text->addWidget(credits);
+    text->addSpacing(8);
+    text->addWidget(Link(u"支持 Kestrin 项目"_s, site + u"/donate.html"_s, this));
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(16, 12, 16, 4);
+    body->addWidget(logo);
+    body->addSpacing(12);
+    body->addLayout(text, 1);
+
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->addWidget(band);
+    layout->addLayout(body);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 10, 0);
+    row->addWidget(buttons);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+} // namespace Kestrin
