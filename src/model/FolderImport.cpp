@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -10,9 +11,33 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Kestrin {
 
 namespace {
+
+// Read permission from the status that listing the file has already read: asking the system
+// once more for every file would cost more than listing it. (Access control lists beyond the
+// mode bits are not looked at.)
+bool ReadableByUs(const QFileInfo &AInfo)
+{
+    static const uid_t user = geteuid();
+    static const QList<gid_t> groups = [] {
+        QList<gid_t> ids(std::max(getgroups(0, nullptr), 0));
+        ids.resize(std::max(getgroups(int(ids.size()), ids.data()), 0));
+        ids.append(getegid());
+        return ids;
+    }();
+    if (user == 0)
+        return true;
+    const QFile::Permissions permissions = AInfo.permissions();
+    if (AInfo.ownerId() == user)
+        return permissions & QFile::ReadOwner;
+    if (groups.contains(gid_t(AInfo.groupId())))
+        return permissions & QFile::ReadGroup;
+    return permissions & QFile::ReadOther;
+}
 
 constexpr qint64 ProgressEvery = 256;
 
@@ -165,7 +190,7 @@ TResult ImportFolder(const QString &AFolder, const TFolderImportOptions &AOption
             } else if (AOptions.AddFiles && wildcard.Matches(entryName)) {
                 // Links to nothing, devices, pipes and files without read permission would
                 // only fail the compile.
-                if (info.isFile() && info.isReadable())
+                if (info.isFile() && ReadableByUs(info))
                     listing.Files.append(entryName);
                 else
                     result.Unreadable.append(info.filePath());
