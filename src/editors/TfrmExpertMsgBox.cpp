@@ -130,13 +130,8 @@ TfrmExpertMsgBox::TfrmExpertMsgBox(QWidget *AParent)
     : QDialog(AParent),
       TfrmInnoBase(this)
 {
-    setWindowTitle(u"消息框"_s);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QLabel *title = nullptr;
-    QLabel *subTitle = nullptr;
-    QWidget *band = TDialogFrame::TitleBand(*this, title, subTitle);
-    title->setText(u"消息框专家"_s);
-    subTitle->setText(u"指定下列消息框详情..."_s);
+    QWidget *band =
+        TDialogFrame::TitleBand(*this, u"消息框"_s, u"消息框专家"_s, u"指定下列消息框详情..."_s);
 
     auto *messageGroup = new QGroupBox(u"消息："_s, this);
     FMemo = new QPlainTextEdit(messageGroup);

@@ -5,7 +5,6 @@
 #include "widgets/TDialogFrame.h"
 
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -42,13 +41,7 @@ TfrmAbout::TfrmAbout(QWidget *AParent)
     : QDialog(AParent)
 {
     setObjectName(u"frmAbout"_s);
-    setWindowTitle(u"关于"_s);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QLabel *title = nullptr;
-    QLabel *subTitle = nullptr;
-    QWidget *band = TDialogFrame::TitleBand(*this, title, subTitle);
-    title->setText(u"关于 Kestrin"_s);
-    subTitle->hide();
+    QWidget *band = TDialogFrame::TitleBand(*this, u"关于"_s, u"关于 Kestrin"_s, QString());
 
     auto *logo = new QLabel(this);
     InitIcons();
@@ -78,19 +71,11 @@ TfrmAbout::TfrmAbout(QWidget *AParent)
     body->addSpacing(12);
     body->addLayout(text, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(u"确定(&O)"_s, QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     layout->addWidget(band);
     layout->addLayout(body);
-    auto *row = new QHBoxLayout;
-    row->setContentsMargins(10, 0, 10, 0);
-    row->addWidget(buttons);
-    layout->addLayout(row);
+    TDialogFrame::AddButtons(*this, *layout, false);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

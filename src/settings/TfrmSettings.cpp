@@ -243,13 +243,8 @@ void TfrmSettings::TPrivate::Build()
         BuildField(Fields[i]);
     }
 
-    Q->setWindowTitle(u"方案设置"_s);
-    Q->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QLabel *title = nullptr;
-    QLabel *subTitle = nullptr;
-    QWidget *band = TDialogFrame::TitleBand(*Q, title, subTitle);
-    title->setText(u"安装设置选项"_s);
-    subTitle->setText(u"指定方案安装选项"_s);
+    QWidget *band =
+        TDialogFrame::TitleBand(*Q, u"方案设置"_s, u"安装设置选项"_s, u"指定方案安装选项"_s);
 
     PageList = new QListWidget(Q);
     PageList->setObjectName(u"lstPages"_s);

@@ -35,6 +35,39 @@ QWidget *TDialogFrame::TitleBand(QDialog &ADialog, QLabel *&ATitle, QLabel *&ASu
     return band;
 }
 
+QWidget *TDialogFrame::TitleBand(QDialog &ADialog, const QString &ACaption, const QString &ATitle,
+                                 const QString &ASubTitle)
+{
+    ADialog.setWindowTitle(ACaption);
+    ADialog.setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    QLabel *title = nullptr;
+    QLabel *subTitle = nullptr;
+    QWidget *band = TitleBand(ADialog, title, subTitle);
+    title->setText(ATitle);
+    subTitle->setText(ASubTitle);
+    subTitle->setVisible(!ASubTitle.isEmpty());
+    return band;
+}
+
+QPushButton *TDialogFrame::AddButtons(QDialog &ADialog, QBoxLayout &ALayout, bool AWithCancel)
+{
+    auto *ok = new QPushButton(u"确定(&O)"_s, &ADialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &ADialog, &QDialog::accept);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(10, 0, 10, 0);
+    row->addStretch(1);
+    row->addWidget(ok);
+    if (AWithCancel) {
+        auto *cancel = new QPushButton(u"取消(&C)"_s, &ADialog);
+        cancel->setAutoDefault(false);
+        QObject::connect(cancel, &QPushButton::clicked, &ADialog, &QDialog::reject);
+        row->addWidget(cancel);
+    }
+    ALayout.addLayout(row);
+    return ok;
+}
+
 TDialogFrame TDialogFrame::Build(QDialog &ADialog, const QString &APageControlName)
 {
     TDialogFrame frame{};

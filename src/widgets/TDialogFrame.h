@@ -1,5 +1,6 @@
 #pragma once
 
+class QBoxLayout;
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -24,6 +25,13 @@ struct TDialogFrame
     static TDialogFrame Build(QDialog &ADialog, const QString &APageControlName);
     // The title band alone, for a dialog that lays out the rest itself.
     static QWidget *TitleBand(QDialog &ADialog, QLabel *&ATitle, QLabel *&ASubTitle);
+    // The same with its lines; no subtitle line when ASubTitle is empty. It also sets the
+    // window's caption and drops the context help button.
+    static QWidget *TitleBand(QDialog &ADialog, const QString &ACaption, const QString &ATitle,
+                              const QString &ASubTitle);
+    // "确定(&O)" (the default button) and, when AWithCancel, "取消(&C)" at the bottom right,
+    // wired to the dialog's accept and reject; returns the OK button.
+    static QPushButton *AddButtons(QDialog &ADialog, QBoxLayout &ALayout, bool AWithCancel = true);
 };
 
 } // namespace Kestrin
