@@ -21,7 +21,6 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QThread>
 #include <QToolBar>
