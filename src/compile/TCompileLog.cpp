@@ -86,9 +86,7 @@ TResult TCompileLog::WriteLogFile(const TInnoScript &AScript) const
     if (file.isEmpty())
         return TResult::Ok();
     // A script path: backslashes, perhaps a drive, relative to the script's folder.
-    file = ScriptPathToHost(file, AScript.Filename().isEmpty()
-                                      ? QDir::currentPath()
-                                      : QFileInfo(AScript.Filename()).absolutePath());
+    file = ScriptPathToHost(file, AScript.SourceDir());
     const bool append =
         LowerAscii(AScript.SettingValue(u"logfileoverwrite")) == QLatin1StringView("false");
     QList<QString> lines;

@@ -273,9 +273,7 @@ void TfrmIconDetails::ReloadIcons()
 {
     QString source;
     if (FFilenameItem >= 0) {
-        const QString scriptDir = Script().Filename().isEmpty()
-                                      ? QDir::currentPath()
-                                      : QFileInfo(Script().Filename()).absolutePath();
+        const QString scriptDir = Script().SourceDir();
         source = ScriptPathToHost(FDestinations[FFilenameItem].Source, scriptDir);
     }
     // The same file gives the same icons: the user's pick among them stays.

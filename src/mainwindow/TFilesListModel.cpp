@@ -115,9 +115,7 @@ QIcon TFilesListModel::ExtensionIcon(const QString &AExtension) const
 
 QIcon TFilesListModel::ProgramIcon(const TInnoScriptFile &AFile) const
 {
-    const QString scriptDir = Script().Filename().isEmpty()
-                                  ? QDir::currentPath()
-                                  : QFileInfo(Script().Filename()).absolutePath();
+    const QString scriptDir = Script().SourceDir();
     const QString path = ScriptPathToHost(AFile.Source(), scriptDir);
     auto found = FIconIndexes.constFind(path);
     if (found != FIconIndexes.constEnd())

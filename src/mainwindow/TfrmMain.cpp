@@ -180,20 +180,25 @@ QAction *TfrmMain::Action(const QString &AName) const
     return FActions.value(AName);
 }
 
+QAction *TfrmMain::NewAction(const char *AName, const QString &ACaption, const char *AIcon,
+                             const QKeySequence &AShortcut)
+{
+    auto *action = new QAction(ACaption, this);
+    action->setObjectName(QLatin1StringView(AName));
+    if (AIcon)
+        action->setIcon(AppIcon(AIcon));
+    if (!AShortcut.isEmpty())
+        action->setShortcut(AShortcut);
+    FActions.insert(QLatin1StringView(AName), action);
+    addAction(action);
+    return action;
+}
+
 void TfrmMain::CreateActions()
 {
     const auto add = [this](const char *AName, const QString &ACaption, const char *AIcon,
                             const QKeySequence &AShortcut, auto AHandler) {
-        auto *action = new QAction(ACaption, this);
-        action->setObjectName(QLatin1StringView(AName));
-        if (AIcon)
-            action->setIcon(AppIcon(AIcon));
-        if (!AShortcut.isEmpty())
-            action->setShortcut(AShortcut);
-        connect(action, &QAction::triggered, this, AHandler);
-        FActions.insert(QLatin1StringView(AName), action);
-        addAction(action);
-        return action;
+        return AddAction(AName, ACaption, AIcon, AShortcut, AHandler);
     };
     add("actNewProject", QStringLiteral("新建脚本"), "new", {}, [this] { NewScript(false); });
     add("actOpen", QStringLiteral("打开脚本"), "open", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
@@ -353,15 +358,9 @@ void TfrmMain::CreateMenus()
 
     // Where a user looks for the editing commands and their keys.
     QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
-    for (const char *name :
-         {"actScriptUndo", "actScriptRedo", "", "actCut", "actCopy", "actPaste", "actSelectAll", "",
-          "actScriptFind", "actScriptReplace", "actScriptFindNext", "actGotoLine", "", "actZoomIn",
-          "actZoomOut", "actZoomReset"}) {
-        if (*name)
-            edit->addAction(Action(QLatin1StringView(name)));
-        else
-            edit->addSeparator();
-    }
+    AddActions(*edit, {"actScriptUndo", "actScriptRedo", "", "actCut", "actCopy", "actPaste",
+                       "actSelectAll", "", "actScriptFind", "actScriptReplace", "actScriptFindNext",
+                       "actGotoLine", "", "actZoomIn", "actZoomOut", "actZoomReset"});
 
     QMenu *section = menuBar()->addMenu(QStringLiteral("区段(&S)"));
     for (const TPageInfo &page : NavigatorPages()) {

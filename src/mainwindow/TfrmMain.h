@@ -7,12 +7,15 @@
 #include "widgets/TMainRequests.h"
 #include "widgets/TfrmInnoBase.h"
 
+#include <QAction>
 #include <QHash>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QStringList>
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -74,6 +77,17 @@ public:
     QMenu *RecentMenu() const { return FRecentMenu; }
     QMenu *IncludeMenu() const { return FIncludeMenu; }
     QAction *Action(const QString &AName) const;
+    // The window's commands by name, in order, "" for a separator, added to a menu or toolbar.
+    template <typename TTarget>
+    void AddActions(TTarget &ATarget, std::initializer_list<const char *> ANames) const
+    {
+        for (const char *name : ANames) {
+            if (*name)
+                ATarget.addAction(Action(QString::fromLatin1(name)));
+            else
+                ATarget.addSeparator();
+        }
+    }
     bool StartupDone() const { return FStartupDone; }
     // The start-up sequence; runs once, at the first show or, for a batch compile without a
     // visible window, when called.
@@ -228,6 +242,17 @@ protected:
 
 private:
     void CreateActions();
+    // A command of the window that Action() finds by AName; AIcon may be null.
+    QAction *NewAction(const char *AName, const QString &ACaption, const char *AIcon,
+                       const QKeySequence &AShortcut);
+    template <typename F>
+    QAction *AddAction(const char *AName, const QString &ACaption, const char *AIcon,
+                       const QKeySequence &AShortcut, F AHandler)
+    {
+        QAction *action = NewAction(AName, ACaption, AIcon, AShortcut);
+        connect(action, &QAction::triggered, this, AHandler);
+        return action;
+    }
     void OpenScript(const QString &APath, const TCodePage *ACodePage);
     void RestoreSplits();
     void CreateMenus();

@@ -56,14 +56,9 @@ QWidget *TfrmMain::CreateCodePage()
     auto *page = new QWidget(this);
     auto *toolbar = new QToolBar(page);
     toolbar->setIconSize(QSize(18, 18));
-    for (const char *name :
-         {"actScriptUndo", "actScriptRedo", "", "actCut", "actCopy", "actPaste", "",
-          "actScriptFind", "", "actBlockUnindent", "actBlockIndent", "", "actExpertMessageBox"}) {
-        if (*name)
-            toolbar->addAction(Action(QLatin1StringView(name)));
-        else
-            toolbar->addSeparator();
-    }
+    AddActions(*toolbar, {"actScriptUndo", "actScriptRedo", "", "actCut", "actCopy", "actPaste", "",
+                          "actScriptFind", "", "actBlockUnindent", "actBlockIndent", "",
+                          "actExpertMessageBox"});
 
     FCodeRoutines = new QListWidget(page);
     FCodeRoutines->setObjectName(QStringLiteral("JvImageListBox1"));

@@ -338,9 +338,7 @@ void TfrmMain::TabCloseRequested(int AIndex)
 
 void TfrmMain::OpenIncludeFile(const QString &APath)
 {
-    const QString sourceDir = FScript->Filename().isEmpty()
-                                  ? QDir::currentPath()
-                                  : QFileInfo(FScript->Filename()).absolutePath();
+    const QString sourceDir = FScript->SourceDir();
     const TIncludePathContext context{sourceDir, FPreferences->CompilerDir};
     QString path = APath.trimmed();
     if (path.size() >= 2 && path.startsWith(QLatin1Char('"')) && path.endsWith(QLatin1Char('"')))

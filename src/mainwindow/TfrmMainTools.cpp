@@ -101,14 +101,7 @@ void TfrmMain::CreateToolActions()
 {
     const auto add = [this](const char *AName, const QString &ACaption,
                             const QKeySequence &AShortcut, auto AHandler) {
-        auto *action = new QAction(ACaption, this);
-        action->setObjectName(QLatin1StringView(AName));
-        if (!AShortcut.isEmpty())
-            action->setShortcut(AShortcut);
-        connect(action, &QAction::triggered, this, AHandler);
-        FActions.insert(QLatin1StringView(AName), action);
-        addAction(action);
-        return action;
+        return AddAction(AName, ACaption, nullptr, AShortcut, AHandler);
     };
     add("actAddMultipleFiles", QStringLiteral("插入文件..."), {}, [this] { AddMultipleFiles(); });
     add("actImportIniFromFile", QStringLiteral("从 *.ini 文件导入"), {},
@@ -154,25 +147,13 @@ void TfrmMain::CreateToolActions()
 
 void TfrmMain::CreateToolMenus(QMenu &AProject, QMenu &ATools, QMenu &AHelp)
 {
-    AProject.addSeparator();
-    for (const char *name :
-         {"actAddMultipleFiles", "actCreateInternetShortcut", "actCreateUninstallIcon", "",
-          "actVerifyFiles", "actUseRelativePaths", "", "actOpenInInnoSetup"}) {
-        if (*name)
-            AProject.addAction(Action(QLatin1StringView(name)));
-        else
-            AProject.addSeparator();
-    }
+    AddActions(AProject,
+               {"", "actAddMultipleFiles", "actCreateInternetShortcut", "actCreateUninstallIcon",
+                "", "actVerifyFiles", "actUseRelativePaths", "", "actOpenInInnoSetup"});
     ATools.addAction(Action(QStringLiteral("actOpenInnoSetup")));
-    AHelp.clear();
-    for (const char *name :
-         {"actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp", "", "actInnoSetupExtensionsKB", "",
-          "actFacebook", "actVisitWebsite", "", "actAbout"}) {
-        if (*name)
-            AHelp.addAction(Action(QLatin1StringView(name)));
-        else
-            AHelp.addSeparator();
-    }
+    AddActions(AHelp,
+               {"actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp", "",
+                "actInnoSetupExtensionsKB", "", "actFacebook", "actVisitWebsite", "", "actAbout"});
 }
 
 QString TfrmMain::InnoSetupDir() const
@@ -369,9 +350,7 @@ void TfrmMain::VerifyFiles()
     FScript->ScriptFiles().Refresh();
     FScript->SetChanged(changed);
     QList<QString> missing;
-    const QString baseDir = FScript->Filename().isEmpty()
-                                ? QDir::currentPath()
-                                : QFileInfo(FScript->Filename()).absolutePath();
+    const QString baseDir = FScript->SourceDir();
     if (FScript->ScriptFiles().Verify(defines, missing, baseDir)) {
         UserDialogs().Inform(this, QStringLiteral("所有文件都存在。"));
         return;
@@ -419,9 +398,7 @@ void TfrmMain::OpenSourceFolder()
     auto *file = entries.isEmpty() ? nullptr : dynamic_cast<TInnoScriptFile *>(entries.first());
     if (!file)
         return;
-    const QString baseDir = FScript->Filename().isEmpty()
-                                ? QDir::currentPath()
-                                : QFileInfo(FScript->Filename()).absolutePath();
+    const QString baseDir = FScript->SourceDir();
     const QString source = ScriptPathToHost(file->Source().remove(u'"'), baseDir);
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(source).absolutePath()));
 }

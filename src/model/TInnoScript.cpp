@@ -153,6 +153,11 @@ QString TInnoScript::FilePath() const
     return QFileInfo(FFilename).absolutePath() + QLatin1Char('/');
 }
 
+QString TInnoScript::SourceDir() const
+{
+    return FFilename.isEmpty() ? QDir::currentPath() : QFileInfo(FFilename).absolutePath();
+}
+
 void TInnoScript::RefreshLists(std::initializer_list<TInnoSectionList *> ALists)
 {
     const TSectionIndex index = TSectionIndex::Build(FScript);
@@ -376,9 +381,7 @@ QString TInnoScript::ParseStrConstants(const QString &AStr)
 void TInnoScript::GetIncludes(TNumberedLines &AIncludes) const
 {
     AIncludes.clear();
-    const QString sourceDir =
-        FFilename.isEmpty() ? QDir::currentPath() : QFileInfo(FFilename).absolutePath();
-    const TIncludePathContext context{sourceDir, FInnoSetupDir};
+    const TIncludePathContext context{SourceDir(), FInnoSetupDir};
     for (qsizetype i = 0; i < FScript.Count(); ++i) {
         const QStringView trimmed = TrimView(FScript[i]);
         if (!StartsWithAsciiCI(trimmed, u"#include "))
@@ -396,7 +399,7 @@ void TInnoScript::GetIncludes(TNumberedLines &AIncludes) const
         const QString resolved = ResolveIncludePath(argument, context);
         // An evaluated expression may mix in Windows separators ("inc\a.iss").
         if (resolved != argument)
-            argument = ScriptPathToHost(resolved, sourceDir);
+            argument = ScriptPathToHost(resolved, SourceDir());
         AIncludes.append(TNumberedLine{argument, int(i)});
     }
 }

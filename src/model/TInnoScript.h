@@ -52,6 +52,9 @@ public:
     void SetFilename(const QString &AFilename) { FFilename = AFilename; }
     // The folder of Filename with a trailing separator; a lone backslash for an unsaved script.
     QString FilePath() const;
+    // The folder that relative paths of the script are taken against: Filename's folder, or the
+    // working folder for an unsaved script.
+    QString SourceDir() const;
     const QString &InnoSetupDir() const { return FInnoSetupDir; }
     void SetInnoSetupDir(const QString &ADir) { FInnoSetupDir = ADir; }
     bool Changed() const { return FChanged; }

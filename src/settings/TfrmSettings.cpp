@@ -1083,9 +1083,7 @@ void TfrmSettings::TPrivate::IconFileChosen()
     const int file = icon.Combo->currentIndex();
     QString source;
     if (file >= 0 && file < Destinations.size()) {
-        const QString scriptDir = Q->Script().Filename().isEmpty()
-                                      ? QDir::currentPath()
-                                      : QFileInfo(Q->Script().Filename()).absolutePath();
+        const QString scriptDir = Q->Script().SourceDir();
         source = ScriptPathToHost(Destinations[file].Source, scriptDir);
     }
     if (source != IconSource) {
