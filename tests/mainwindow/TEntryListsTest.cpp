@@ -3,6 +3,7 @@
 #include "mainwindow/TEntryListModel.h"
 #include "mainwindow/TEntryListView.h"
 #include "mainwindow/TFilesListModel.h"
+#include "mainwindow/TScriptedDialogs.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"
 #include "platform/PeTestImage.h"
@@ -32,25 +33,9 @@
 #include <functional>
 
 using namespace Kestrin;
+using KestrinTest::TScriptedDialogs;
 
 namespace {
-
-class TScriptedDialogs : public TUserDialogs
-{
-public:
-    TAnswer Ask(QWidget *, const QString &AText, bool) override
-    {
-        Questions.append(AText);
-        return Answers.isEmpty() ? TAnswer::Cancel : Answers.takeFirst();
-    }
-    void Inform(QWidget *, const QString &AText) override { Messages.append(u"i:" + AText); }
-    void Warn(QWidget *, const QString &AText) override { Messages.append(u"w:" + AText); }
-    void Error(QWidget *, const QString &AText) override { Messages.append(u"e:" + AText); }
-
-    QList<TAnswer> Answers;
-    QStringList Questions;
-    QStringList Messages;
-};
 
 // What the stand-in dialog does: the entries it makes when adding, what it does to the entries
 // it edits, and its answer. It stands in for every entry dialog a test registers it for.

@@ -2,6 +2,7 @@
 // the entries they make, and the commands that check and convert [Files] sources.
 
 #include "mainwindow/TEntryListView.h"
+#include "mainwindow/TScriptedDialogs.h"
 #include "mainwindow/TfrmAbout.h"
 #include "mainwindow/TfrmAddDirectory.h"
 #include "mainwindow/TfrmInternetShortcut.h"
@@ -30,37 +31,9 @@
 #include <functional>
 
 using namespace Kestrin;
+using KestrinTest::TScriptedDialogs;
 
 namespace {
-
-class TScriptedDialogs : public TUserDialogs
-{
-public:
-    TAnswer Ask(QWidget *, const QString &AText, bool) override
-    {
-        Questions.append(AText);
-        return Answers.isEmpty() ? TAnswer::No : Answers.takeFirst();
-    }
-    void Inform(QWidget *, const QString &AText) override { Messages.append(u"i:" + AText); }
-    void Warn(QWidget *, const QString &AText) override { Messages.append(u"w:" + AText); }
-    void Error(QWidget *, const QString &AText) override { Messages.append(u"e:" + AText); }
-    QString OpenFileName(QWidget *, const QString &ATitle, const QString &,
-                         const QString &) override
-    {
-        Titles.append(ATitle);
-        return FileNames.isEmpty() ? QString() : FileNames.takeFirst();
-    }
-    QStringList OpenFileNames(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return FileNames;
-    }
-
-    QList<TAnswer> Answers;
-    QStringList Questions;
-    QStringList Messages;
-    QStringList FileNames;
-    QStringList Titles;
-};
 
 // The lines of a section as the document holds them now, without quotes and a final
 // semicolon: what is compared is the parameters and their values.
@@ -160,7 +133,11 @@ private Q_SLOTS:
         SetUserDialogs(&FDialogs);
     }
     void cleanupTestCase() { SetUserDialogs(nullptr); }
-    void init() { FDialogs = TScriptedDialogs(); }
+    void init()
+    {
+        FDialogs = TScriptedDialogs();
+        FDialogs.Unanswered = TUserDialogs::TAnswer::No;
+    }
 
     // .reg files dropped on the registry list or the script editor become [Registry] entries;
     // other files there are left alone.
