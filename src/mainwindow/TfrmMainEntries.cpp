@@ -233,21 +233,12 @@ void TfrmMain::CreateEntryActions()
 {
     const auto add = [this](const char *AName, const QString &ACaption, const char *AIcon,
                             const QKeySequence &AShortcut, auto AHandler) {
-        auto *action = new QAction(ACaption, this);
-        action->setObjectName(QLatin1StringView(AName));
-        if (AIcon)
-            action->setIcon(AppIcon(AIcon));
-        if (!AShortcut.isEmpty())
-            action->setShortcut(AShortcut);
         // A command from a menu, a key or a toolbar acts on the selection as it is shown,
         // not on a row the mouse pressed some time before.
-        connect(action, &QAction::triggered, this, [this, AHandler] {
+        return AddAction(AName, ACaption, AIcon, AShortcut, [this, AHandler] {
             FDoubleClickPoint = NoPoint;
             AHandler();
         });
-        FActions.insert(QLatin1StringView(AName), action);
-        addAction(action);
-        return action;
     };
     const auto shown = [this](auto AOperation) {
         return [this, AOperation] {
