@@ -37,6 +37,7 @@ TVersionAnswer ReadVersionAnswer(const QByteArray &ABody)
     TIniFile ini;
     ini.SetLines(QString::fromUtf8(ABody).split(QLatin1Char('\n')));
     TVersionAnswer answer;
+    answer.HasSection = ini.HasSection(u"Kestrin");
     answer.Build = ini.ReadInteger(u"Kestrin", u"build", -1);
     answer.Version = ini.ReadString(u"Kestrin", u"version").trimmed();
     answer.Url = ini.ReadString(u"Kestrin", u"url").trimmed();

@@ -11,6 +11,9 @@ namespace Kestrin {
 // What the version-check page answers, read as an ini text with a [Kestrin] section.
 struct TVersionAnswer
 {
+    // False for a body that is no answer at all (an error page of a captive portal, say), which
+    // must not pass for "no newer release".
+    bool HasSection = false;
     // The newest release's build number; -1 when missing, no number or out of range.
     int Build = -1;
     // Shown to the user only.

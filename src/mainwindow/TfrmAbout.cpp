@@ -2,40 +2,17 @@
 
 #include "model/ScriptHelpers.h"
 #include "widgets/Icons.h"
+#include "widgets/LinkLabel.h"
 #include "widgets/TDialogFrame.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace Kestrin {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A link that opens in the user's browser, underlined while the mouse is over it.
-QLabel *Link(const QString &AText, const QString &AAddress, QWidget *AParent)
-{
-    auto *label = new QLabel(AParent);
-    const QString plain = u"<a href=\"%1\" style=\"text-decoration:none\">%2</a>"_s.arg(
-        AAddress, AText.toHtmlEscaped());
-    const QString hovered = u"<a href=\"%1\">%2</a>"_s.arg(AAddress, AText.toHtmlEscaped());
-    label->setText(plain);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    QObject::connect(label, &QLabel::linkActivated, label,
-                     [](const QString &AUrl) { QDesktopServices::openUrl(QUrl(AUrl)); });
-    QObject::connect(label, &QLabel::linkHovered, label,
-                     [label, plain, hovered](const QString &AUrl) {
-                         label->setText(AUrl.isEmpty() ? plain : hovered);
-                     });
-    return label;
-}
-
-} // namespace
 
 TfrmAbout::TfrmAbout(QWidget *AParent)
     : QDialog(AParent)
@@ -60,11 +37,11 @@ TfrmAbout::TfrmAbout(QWidget *AParent)
                    this);
     auto *text = new QVBoxLayout;
     text->addWidget(FVersion);
-    text->addWidget(Link(QStringLiteral(KESTRIN_WEBSITE_NAME), site, this));
+    text->addWidget(NewLinkLabel(QStringLiteral(KESTRIN_WEBSITE_NAME), site, this));
     text->addSpacing(8);
     text->addWidget(credits);
     text->addSpacing(8);
-    text->addWidget(Link(u"支持 Kestrin 项目"_s, site + u"/donate.html"_s, this));
+    text->addWidget(NewLinkLabel(u"支持 Kestrin 项目"_s, site + u"/donate.html"_s, this));
     auto *body = new QHBoxLayout;
     body->setContentsMargins(16, 12, 16, 4);
     body->addWidget(logo);

@@ -480,7 +480,7 @@ void TfrmMain::RunBatch(bool ACompileTest)
 
 void TfrmMain::closeEvent(QCloseEvent *AEvent)
 {
-    if (!FBatch && !CheckSaveChanges()) {
+    if (!FBatch && !FChangesSettled && !CheckSaveChanges()) {
         AEvent->ignore();
         return;
     }

@@ -221,6 +221,11 @@ public:
     QString InnoSetupDir() const;
     // Where the Inno Tools Downloader is installed in the Wine prefix; empty when it is not.
     static QString InnoToolsDownloaderDir();
+    // "检查更新"; the window closes when a verified release went to the package installer.
+    void CheckForUpdate();
+    // The site that answers the version check and the key its releases are signed with; the
+    // build's own unless set.
+    void SetUpdateSource(const QString &AHost, const QByteArray &APublicKey);
     QsciScintilla *CodeEditor() const { return FCodeEditor; }
     QListWidget *CodeRoutineList() const { return FCodeRoutines; }
     // The routine name under the mouse while Ctrl is held, or empty.
@@ -335,6 +340,10 @@ private:
     // forms.ini, applied once the window is laid out.
     std::array<int, 4> FSavedSplits{};
     std::optional<TBridgeCommand> FBridgeCommand;
+    QString FUpdateHost;
+    // The user has already saved or discarded the changes for the closing that follows.
+    bool FChangesSettled = false;
+    QByteArray FReleaseKey;
 
     TNavigator *FNavigator = nullptr;
     QStackedWidget *FPageControl = nullptr;

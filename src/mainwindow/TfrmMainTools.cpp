@@ -5,6 +5,7 @@
 #include "mainwindow/TfrmMain.h"
 
 #include "compile/CompilerSetup.h"
+#include "environment/CheckForUpdate.h"
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/TEntryListView.h"
 #include "mainwindow/TfrmAbout.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/TfrmInternetShortcut.h"
 #include "model/FolderImport.h"
 #include "model/RegistryImport.h"
+#include "model/ScriptHelpers.h"
 #include "model/SectionEntries.h"
 #include "model/SectionLists.h"
 #include "model/TInnoScript.h"
@@ -139,6 +141,7 @@ void TfrmMain::CreateToolActions()
         [] { QDesktopServices::openUrl(QUrl(QStringLiteral(KESTRIN_KNOWLEDGE_BASE))); });
     add("actFacebook", QStringLiteral("Facebook 页面"), {},
         [] { QDesktopServices::openUrl(QUrl(QStringLiteral(KESTRIN_FACEBOOK))); });
+    add("actCheckForUpdate", QStringLiteral("检查更新"), {}, [this] { CheckForUpdate(); });
     add("actAbout", QStringLiteral("关于"), {}, [this] {
         TfrmAbout about(this);
         about.exec();
@@ -151,9 +154,32 @@ void TfrmMain::CreateToolMenus(QMenu &AProject, QMenu &ATools, QMenu &AHelp)
                {"", "actAddMultipleFiles", "actCreateInternetShortcut", "actCreateUninstallIcon",
                 "", "actVerifyFiles", "actUseRelativePaths", "", "actOpenInInnoSetup"});
     ATools.addAction(Action(QStringLiteral("actOpenInnoSetup")));
-    AddActions(AHelp,
-               {"actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp", "",
-                "actInnoSetupExtensionsKB", "", "actFacebook", "actVisitWebsite", "", "actAbout"});
+    AddActions(AHelp, {"actInnoSetupHelp", "actISPPHelp", "actInnoToolsHelp", "",
+                       "actInnoSetupExtensionsKB", "", "actCheckForUpdate", "", "actFacebook",
+                       "actVisitWebsite", "", "actAbout"});
+}
+
+void TfrmMain::SetUpdateSource(const QString &AHost, const QByteArray &APublicKey)
+{
+    FUpdateHost = AHost;
+    FReleaseKey = APublicKey;
+}
+
+void TfrmMain::CheckForUpdate()
+{
+    TUpdateContext context;
+    context.Parent = this;
+    context.Preferences = FPreferences.get();
+    context.Host = FUpdateHost.isEmpty() ? QStringLiteral(KESTRIN_UPDATE_HOST) : FUpdateHost;
+    context.PublicKey = FReleaseKey.isEmpty() ? ProductReleaseKey() : FReleaseKey;
+    context.AppBuild = AppBuild();
+    context.VersionText = GetAppVersionText();
+    context.TempDir = TempDir();
+    context.CheckSaveChanges = [this] { return CheckSaveChanges(); };
+    if (Kestrin::CheckForUpdate(context) == TUpdateOutcome::HandedOver) {
+        FChangesSettled = true;
+        close();
+    }
 }
 
 QString TfrmMain::InnoSetupDir() const

@@ -15,6 +15,7 @@ struct TAnswerCase
     QByteArray Body;
     int Build;
     QString Url; // what a program of build 78 is offered
+    bool IsAnswer = true;
 };
 
 class VersionAnswerTest : public ::testing::TestWithParam<TAnswerCase>
@@ -26,6 +27,7 @@ TEST_P(VersionAnswerTest, OnlyANewerBuildWithAnAddressIsOffered)
     const TAnswerCase &row = GetParam();
     const TVersionAnswer answer = ReadVersionAnswer(row.Body);
     EXPECT_EQ(answer.Build, row.Build);
+    EXPECT_EQ(answer.HasSection, row.IsAnswer);
     EXPECT_EQ(NewerReleaseUrl(answer, 78), row.Url);
 }
 
@@ -40,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         TAnswerCase{"huge", "[Kestrin]\nbuild=99999999999999999999\nurl=https://h/k.deb\n", -1, {}},
         TAnswerCase{"negative", "[Kestrin]\nbuild=-5\nurl=https://h/k.deb\n", -5, {}},
         TAnswerCase{"no address", "[Kestrin]\nbuild=80\n", 80, {}},
-        TAnswerCase{"other section", "[Other]\nbuild=80\nurl=https://h/k.deb\n", -1, {}},
-        TAnswerCase{"garbage", QByteArray("\x00\xff<html>", 8), -1, {}}),
+        TAnswerCase{"other section", "[Other]\nbuild=80\nurl=https://h/k.deb\n", -1, {}, false},
+        TAnswerCase{"garbage", QByteArray("\x00\xff<html>", 8), -1, {}, false}),
     [](const auto &AInfo) {
         std::string name = AInfo.param.Name;
         for (char &c : name)

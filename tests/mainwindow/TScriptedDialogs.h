@@ -5,8 +5,12 @@
 
 #include "widgets/TUserDialogs.h"
 
+#include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QTimer>
+
+#include <functional>
 
 namespace KestrinTest {
 
@@ -40,5 +44,20 @@ public:
     QStringList FileNames;
     QStringList Titles;
 };
+
+// Runs AAction on the next modal dialog of type T, once it is shown.
+template <typename T> void WhenShown(QObject *AContext, std::function<void(T &)> AAction)
+{
+    auto *timer = new QTimer(AContext);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, AContext, [timer, AAction] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            AAction(*dialog);
+        }
+    });
+    timer->start();
+}
 
 } // namespace KestrinTest

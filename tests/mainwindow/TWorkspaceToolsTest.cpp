@@ -32,6 +32,7 @@
 
 using namespace Kestrin;
 using KestrinTest::TScriptedDialogs;
+using KestrinTest::WhenShown;
 
 namespace {
 
@@ -51,21 +52,6 @@ QStringList Section(const TInnoScript &AScript, const QString &AHeader)
             texts.append(text);
     }
     return texts;
-}
-
-// Runs AAction on the next modal dialog of type T, once it is shown.
-template <typename T> void WhenShown(QObject *AContext, std::function<void(T &)> AAction)
-{
-    auto *timer = new QTimer(AContext);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, AContext, [timer, AAction] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            AAction(*dialog);
-        }
-    });
-    timer->start();
 }
 
 } // namespace
