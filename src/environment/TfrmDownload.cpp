@@ -68,6 +68,9 @@ void TfrmDownload::Start()
         return; // closed before the transfer began
     ApplyProxy(*FManager, FPreferences);
     FReply = FManager->get(UpdateRequest(FUrl, FPreferences));
+    // Without a limit the transfer thread gathers whatever arrives while the window is busy and
+    // hands it over in pieces of tens of megabytes: the bar would stand still between them.
+    FReply->setReadBufferSize(1 << 20);
     connect(FReply, &QNetworkReply::readyRead, this, &TfrmDownload::Received);
     connect(FReply, &QNetworkReply::downloadProgress, this, &TfrmDownload::Progress);
     connect(FReply, &QNetworkReply::finished, this, &TfrmDownload::Finished);
@@ -75,10 +78,18 @@ void TfrmDownload::Start()
 
 void TfrmDownload::Received()
 {
-    FData += FReply->readAll();
     const qint64 announced = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (FData.size() > FMaxBytes || (announced > 0 && FData.size() > announced))
+    // Growing by doubling would copy tens of megabytes at a time, with the window deaf meanwhile.
+    if (FData.isEmpty() && announced > 0 && announced <= FMaxBytes)
+        FData.reserve(announced);
+    FData += FReply->readAll();
+    if (FData.size() > FMaxBytes || (announced > 0 && FData.size() > announced)) {
         Fail(u"下载的数据比服务器宣布的大小或允许的大小更大，已放弃。"_s);
+        return;
+    }
+    // The reply's own progress signal comes at most every 100 ms and only with new data, so
+    // the bar follows every piece that arrives.
+    Progress(FData.size(), announced);
 }
 
 void TfrmDownload::Progress(qint64 AReceived, qint64 ATotal)
@@ -87,8 +98,12 @@ void TfrmDownload::Progress(qint64 AReceived, qint64 ATotal)
         FProgress->setRange(0, int(std::min<qint64>(ATotal, INT_MAX)));
         FProgress->setTextVisible(true);
     }
-    if (ATotal > 0)
+    if (ATotal > 0) {
         FProgress->setValue(int(std::min<qint64>(AReceived, INT_MAX)));
+        constexpr double MB = 1024.0 * 1024.0;
+        FProgress->setFormat(u"%p%  (%1 / %2 MB)"_s.arg(double(AReceived) / MB, 0, 'f', 1)
+                                 .arg(double(ATotal) / MB, 0, 'f', 1));
+    }
 }
 
 void TfrmDownload::Finished()

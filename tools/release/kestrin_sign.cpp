@@ -3,6 +3,7 @@
 //
 //   kestrin_sign keygen SECRET_KEY_FILE PUBLIC_KEY_FILE
 //   kestrin_sign sign SECRET_KEY_FILE RELEASE_FILE       (writes RELEASE_FILE.sig)
+//   kestrin_sign verify PUBLIC_KEY_FILE RELEASE_FILE     (checks RELEASE_FILE.sig)
 //
 // The secret key is read from a file named on the command line, never from the command line
 // itself, where every user of the machine could read it in the process list.
@@ -22,6 +23,13 @@ int Fail(const QString &AText)
 {
     std::fprintf(stderr, "kestrin_sign: %s\n", qPrintable(AText));
     return 1;
+}
+
+QByteArray ReadFile(const QString &APath, bool &AOk)
+{
+    QFile file(APath);
+    AOk = file.open(QIODevice::ReadOnly);
+    return AOk ? file.readAll() : QByteArray();
 }
 
 bool WriteFile(const QString &APath, const QByteArray &ABytes, bool ASecret)
@@ -51,10 +59,10 @@ int main(int argc, char **argv)
         return 0;
     }
     if (arguments.size() == 3 && arguments[0] == QLatin1StringView("sign")) {
-        QFile keyFile(arguments[1]);
-        if (!keyFile.open(QIODevice::ReadOnly))
+        bool read = false;
+        const QByteArray secretKey = ReadFile(arguments[1], read);
+        if (!read)
             return Fail(QStringLiteral("cannot read the secret key file"));
-        const QByteArray secretKey = keyFile.readAll();
         QByteArray signature;
         if (const TResult signed_ = SignRelease(arguments[2], secretKey, signature); !signed_)
             return Fail(signed_.ErrorText());
@@ -62,5 +70,19 @@ int main(int argc, char **argv)
             return Fail(QStringLiteral("cannot write the signature"));
         return 0;
     }
-    return Fail(QStringLiteral("usage: kestrin_sign keygen SECRET PUBLIC | sign SECRET FILE"));
+    if (arguments.size() == 3 && arguments[0] == QLatin1StringView("verify")) {
+        bool read = false;
+        const QByteArray publicKey = ReadFile(arguments[1], read);
+        if (!read)
+            return Fail(QStringLiteral("cannot read the public key file"));
+        const QByteArray signature = ReadFile(arguments[2] + QStringLiteral(".sig"), read);
+        if (!read)
+            return Fail(QStringLiteral("cannot read the signature"));
+        if (const TResult verified = VerifyReleaseSignature(arguments[2], signature, publicKey);
+            !verified)
+            return Fail(verified.ErrorText());
+        return 0;
+    }
+    return Fail(QStringLiteral(
+        "usage: kestrin_sign keygen SECRET PUBLIC | sign SECRET FILE | verify PUBLIC FILE"));
 }
