@@ -105,8 +105,15 @@ TResult QueryLatestVersion(const TInnoPreferences &APreferences, const QString &
     const TVersionAnswer answer = ReadVersionAnswer(body);
     if (!answer.HasSection)
         return TResult::Fail(QStringLiteral("服务器的回答不是版本信息。"));
+    const QString url = NewerReleaseUrl(answer, AAppBuild);
+    // The address comes from the network: it may name a web address and nothing else (not a
+    // file of this machine, say).
+    const QUrl release(url, QUrl::StrictMode);
+    if (!url.isEmpty() && (!release.isValid() || release.host().isEmpty() ||
+                           (release.scheme() != u"https" && release.scheme() != u"http")))
+        return TResult::Fail(QStringLiteral("服务器的回答中的下载地址无效。"));
     AVersion = answer.Version;
-    AUrl = NewerReleaseUrl(answer, AAppBuild);
+    AUrl = url;
     return TResult::Ok();
 }
 

@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("huge build")
             << TRoute{200, "[Kestrin]\nbuild=99999999999999999999\nurl=http://h/k.deb\n"} << up
             << UpToDate;
+        QTest::newRow("not a web address")
+            << TRoute{200, Answer(80, QStringLiteral("file:///etc/passwd"))} << failed
+            << NetworkError;
         QTest::newRow("404") << TRoute{404, Answer(80, QStringLiteral("http://h/k.deb"))} << failed
                              << NetworkError;
         QTest::newRow("garbage") << TRoute{200, QByteArray("<html>\x00\xff", 8)} << failed
