@@ -336,6 +336,7 @@ void TfrmMain::CreateActions()
     FActions.value(QStringLiteral("actCompile"))->setIconText(QStringLiteral("编译"));
     CreateEntryActions();
     CreateToolActions();
+    CreatePreferencesActions();
 }
 
 void TfrmMain::CreateMenus()
@@ -400,6 +401,7 @@ void TfrmMain::CreateMenus()
     toolbar->addAction(Action(QStringLiteral("actRunSetup")));
     CreateSettingsCommands(*project, *toolbar);
     CreateToolMenus(*project, *tools, *help);
+    CreatePreferencesMenu(*tools);
     toolbar->addSeparator();
     toolbar->addAction(Action(QStringLiteral("actWizard")));
 }

@@ -273,6 +273,9 @@ private:
     QWidget *CreateListPage(TPageTag ATag);
     void CreateEntryActions();
     void CreateToolActions();
+    void CreatePreferencesActions();
+    // The preferences commands at the end of the Tools menu.
+    void CreatePreferencesMenu(QMenu &ATools);
     void CreateToolMenus(QMenu &AProject, QMenu &ATools, QMenu &AHelp);
     void OpenHelp(const QString &AFile);
     void OpenHelpFile(const QString &APath);
