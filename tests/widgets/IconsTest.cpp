@@ -85,6 +85,7 @@ const char *const IconNames[] = {
     "block-indent",
     "block-unindent",
     "message-box",
+    "sign-tool",
 };
 
 bool HasVisiblePixel(const QImage &AImage)
