@@ -12,7 +12,7 @@
 #include "model/TInnoScript.h"
 #include "platform/IniFile.h"
 #include "widgets/Icons.h"
-#include "widgets/TMainRequests.h"
+#include "widgets/TStandInMain.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,21 +27,7 @@ using namespace Kestrin;
 
 namespace {
 
-class TBenchMain : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
-
-    TInnoPreferences FPreferences;
-
-private:
-    TInnoScript FScript;
-};
+using TBenchMain = KestrinTest::TStandInMain;
 
 const QByteArray UserReg = "WINE REGISTRY Version 2\n"
                            ";; All keys relative to REGISTRY\\\\User\\\\S-1-5-21-0-0-0-1000\n\n"

@@ -11,7 +11,7 @@
 #include "mainwindow/TfrmCompiling.h"
 #include "model/TInnoScript.h"
 #include "widgets/Icons.h"
-#include "widgets/TMainRequests.h"
+#include "widgets/TStandInMain.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,21 +28,7 @@ namespace {
 
 constexpr int CompileMsecs = 180'000;
 
-class TStandIn : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
-
-    TInnoPreferences FPreferences;
-
-private:
-    TInnoScript FScript;
-};
+using TStandIn = KestrinTest::TStandInMain;
 
 // Whether a wineserver of the prefix holds its lock.
 bool ServerRuns(const QString &APrefix)

@@ -18,7 +18,7 @@
 #include "platform/WineRegistry.h"
 #include "settings/TColourChooser.h"
 #include "widgets/Icons.h"
-#include "widgets/TMainRequests.h"
+#include "widgets/TStandInMain.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -59,21 +59,7 @@ public:
     }
 };
 
-class TStandIn : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
-
-    TInnoPreferences FPreferences;
-
-private:
-    TInnoScript FScript;
-};
+using TStandIn = KestrinTest::TStandInMain;
 
 template <typename T> T *Find(QWidget &AParent, const char *AName)
 {

@@ -2,7 +2,7 @@
 
 #include "environment/TInnoPreferences.h"
 #include "model/TInnoScript.h"
-#include "widgets/TMainRequests.h"
+#include "widgets/TStandInMain.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,20 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class TTestMain : public TMainRequests
-{
-public:
-    TInnoScript &Script() override { return FScript; }
-    TInnoPreferences &Preferences() override { return FPreferences; }
-    void SetSetupProgram(const QStringList &) override {}
-    void GotoScriptPosition(int, int) override {}
-    void FillCheckFunctions(QStringList &AList) override { AList.clear(); }
-    void FillProcedures(QStringList &AList) override { AList.clear(); }
-
-private:
-    TInnoScript FScript;
-    TInnoPreferences FPreferences;
-};
+using TTestMain = KestrinTest::TStandInMain;
 
 struct THookCall
 {
