@@ -4,6 +4,7 @@
 
 #include "ScriptGenerator.h"
 
+#include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TfrmMain.h"
 #include "model/TInnoScript.h"
 #include "widgets/Icons.h"
@@ -143,6 +144,49 @@ void BM_TypeInBareEditor(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 
+// One character typed and taken back at line 10 and at line 99,000, in turns, so that the
+// drift of a shared machine falls on both alike: an edit is to cost the same wherever it is
+// made. The ratio counter is the figure to quote.
+void TypeAtEndAgainstTop(benchmark::State &state, QsciScintilla &AEditor)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto lineStart = [&](int ALine) {
+        return long(AEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, ALine - 1));
+    };
+    const long top = lineStart(10);
+    const long end = lineStart(99'000);
+    double topSeconds = 0;
+    double endSeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        TypeAndTakeBack(AEditor, top);
+        topSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        TypeAndTakeBack(AEditor, end);
+        endSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["top_us"] = topSeconds / n * 1e6;
+    state.counters["end_us"] = endSeconds / n * 1e6;
+    state.counters["ratio"] = endSeconds / topSeconds;
+}
+
+void BM_TypeAtEndAgainstTopInMainWindow(benchmark::State &state)
+{
+    const auto started = StartedWindow(KestrinBench::GeneratedScriptFile(Lines));
+    TfrmMain &window = *started;
+    TypeAtEndAgainstTop(state, *window.ScriptEditor());
+    if (!TEditorLineSync::InStep(*window.ScriptEditor(), window.SelectedScript().Script()))
+        state.SkipWithError("the document is not in step with the editor");
+}
+
+// The same in a bare editor, for reference: what the editor component itself costs.
+void BM_TypeAtEndAgainstTopInBareEditor(benchmark::State &state)
+{
+    const auto bare = BareEditor(KestrinBench::GeneratedScriptFile(Lines));
+    TypeAtEndAgainstTop(state, *bare);
+}
+
 // The main window's own work per key, the document update alone: the edit is made with the
 // window's change handler held off, then the handler runs and only it is timed.
 void BM_DocumentUpdatePerKey(benchmark::State &state)
@@ -193,6 +237,8 @@ BENCHMARK(BM_StartupAgainstBareLoad)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_SideListsTick)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeAtEndAgainstTopInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TypeAtEndAgainstTopInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DocumentUpdatePerKey)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime()

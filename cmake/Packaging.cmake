@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 # The libraries the programs link come from dpkg-shlibdeps; Wine runs the compiler, and the
 # 32-bit side of Wine runs natively or under the emulator.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The patched editor library travels in the package itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${CMAKE_INSTALL_PREFIX}/lib/kestrin")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "wine (>= 8.0), wine64")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "wine32, qemu-user (>= 1:9.0), binfmt-support, xchm")
 include(CPack)

@@ -5,14 +5,20 @@
 
 KESTRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KESTRIN_BUILD_DIR=${KESTRIN_BUILD_DIR:-$KESTRIN_ROOT/build}
+# The editor widget's library, built here from Debian's source with our patch.
+KESTRIN_QSCINTILLA_DIR=$KESTRIN_BUILD_DIR/qscintilla
 
 # Everything the build and the tests need, from Debian's packages.
 KESTRIN_PACKAGES=(
     g++ cmake ninja-build pkg-config file
-    qt6-base-dev libsodium-dev libqscintilla2-qt6-dev fonts-wqy-microhei
+    qt6-base-dev libsodium-dev fonts-wqy-microhei
     libgtest-dev libgmock-dev libbenchmark-dev
     libqt6svg6 qt6-translations-l10n
     g++-mingw-w64-i686
+    # Debian's QScintilla source is built here with our patch (kestrin_qscintilla).
+    dpkg-dev make patch
+    # A test switches the platform's accessibility on as a screen reader would.
+    qt6-base-private-dev
     # For checking the installed tree as the desktop reads it.
     desktop-file-utils shared-mime-info groff-base
     # Opens the compiler's help (ISetup.chm) for the program.
@@ -74,8 +80,14 @@ kestrin_install_deps() {
 kestrin_build() {
     local werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
+    kestrin_qscintilla
     if [ ! -f "$KESTRIN_BUILD_DIR/CMakeCache.txt" ]; then
-        cmake -S "$KESTRIN_ROOT" -B "$KESTRIN_BUILD_DIR" -G Ninja -DKESTRIN_WERROR=$werror
+        cmake -S "$KESTRIN_ROOT" -B "$KESTRIN_BUILD_DIR" -G Ninja -DKESTRIN_WERROR=$werror \
+            -DKESTRIN_QSCINTILLA_DIR="$KESTRIN_QSCINTILLA_DIR"
+    elif ! grep -q '^KESTRIN_QSCINTILLA_DIR:' "$KESTRIN_BUILD_DIR/CMakeCache.txt"; then
+        # A build tree configured before the editor was built here.
+        cmake -S "$KESTRIN_ROOT" -B "$KESTRIN_BUILD_DIR" \
+            -DKESTRIN_QSCINTILLA_DIR="$KESTRIN_QSCINTILLA_DIR" >/dev/null
     fi
     cmake --build "$KESTRIN_BUILD_DIR" -j "$(nproc)"
     [ -f "$KESTRIN_BUILD_DIR/tools/isbridge/kestrin-isbridge.exe" ] ||
@@ -191,4 +203,103 @@ kestrin_setup_compiler() {
     kestrin_setup_route
     kestrin_fetch_compiler
     kestrin_check_compiler "${1:-${WINEPREFIX:-$HOME/.wine}}"
+}
+
+# Source packages of the release in use, for apt-get source. The entries of the release are
+# copied with the deb-src type into a file of our own, with their options (a different
+# Signed-By for the same archive is an error to apt), and the machine's own lists stay as
+# they are.
+kestrin_enable_sources() {
+    local release dir=/etc/apt/sources.list.d
+    # shellcheck disable=SC1091
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$release" ] || kestrin_fail "cannot tell the Debian release from /etc/os-release"
+    # shellcheck disable=SC2016 # apt's format strings are literal
+    if apt-get indextargets --format '$(CREATED_BY) $(RELEASE)' | grep -qx "Sources $release"; then
+        return 0
+    fi
+    if [ ! -s "$dir/kestrin-sources.sources" ] && [ ! -s "$dir/kestrin-sources.list" ]; then
+        local files=() f
+        for f in "$dir"/*.sources; do
+            [ -f "$f" ] && files+=("$f")
+        done
+        if [ ${#files[@]} -gt 0 ]; then
+            awk -v r="$release" 'BEGIN { RS = ""; ORS = "\n\n" }
+                {
+                    n = split($0, line, "\n"); types = 0; suite = 0; off = 0
+                    for (i = 1; i <= n; i++) {
+                        l = line[i]; gsub(/\t/, " ", l)
+                        if (l ~ /^Types:/ && (substr(l, 7) " ") ~ / deb /) types = i
+                        if (l ~ /^Suites:/ && (substr(l, 8) " ") ~ (" " r " ")) suite = 1
+                        if (l ~ /^Enabled: *[Nn]o/) off = 1
+                    }
+                    if (!types || !suite || off) next
+                    line[types] = "Types: deb-src"
+                    out = line[1]
+                    for (i = 2; i <= n; i++) out = out "\n" line[i]
+                    print out
+                }' "${files[@]}" | kestrin_as_root tee "$dir/kestrin-sources.sources" >/dev/null
+        fi
+        if [ ! -s "$dir/kestrin-sources.sources" ]; then
+            kestrin_as_root rm -f "$dir/kestrin-sources.sources"
+            local lists=()
+            for f in /etc/apt/sources.list "$dir"/*.list; do
+                [ -f "$f" ] && lists+=("$f")
+            done
+            [ ${#lists[@]} -gt 0 ] &&
+                awk -v r="$release" '$1 == "deb" {
+                    line = $0; sub(/^[ \t]*deb[ \t]+/, "", line); opts = ""
+                    if (line ~ /^\[/) { opts = substr(line, 1, index(line, "]")); line = substr(line, index(line, "]") + 1) }
+                    split(line, f); if (f[2] == r) print "deb-src " opts " " line
+                }' "${lists[@]}" | kestrin_as_root tee "$dir/kestrin-sources.list" >/dev/null
+        fi
+    fi
+    [ -s "$dir/kestrin-sources.sources" ] || [ -s "$dir/kestrin-sources.list" ] ||
+        kestrin_fail "no apt source for $release to take its source packages from"
+    kestrin_as_root apt-get update -qq || kestrin_fail "apt-get update"
+    kestrin_apt_updated=1
+}
+
+# QScintilla for Qt 6 from Debian's own source package, with our patch
+# (third_party/qscintilla/README.md), as a library of its own name in the build tree, so that
+# nothing can pick up the system's unpatched one instead. Built again only when the patch or
+# this recipe changes.
+KESTRIN_QSCINTILLA_PATCH=$KESTRIN_ROOT/third_party/qscintilla/accessibility-offsets.patch
+KESTRIN_QSCINTILLA_NAME=qscintilla2_qt6_kestrin
+kestrin_qscintilla() {
+    local dir=$KESTRIN_QSCINTILLA_DIR want
+    want="recipe 2 patch $(sha256sum <"$KESTRIN_QSCINTILLA_PATCH" | cut -d' ' -f1)"
+    if [ -f "$dir/lib/lib$KESTRIN_QSCINTILLA_NAME.so" ] && [ -f "$dir/stamp" ] &&
+        [ "$(head -n1 "$dir/stamp")" = "$want" ]; then
+        return 0
+    fi
+    kestrin_enable_sources
+    local tmp src
+    tmp=$(mktemp -d)
+    echo "Building QScintilla from Debian's source with our patch"
+    (cd "$tmp" && apt-get source -qq qscintilla2 >/dev/null) ||
+        kestrin_fail "apt-get source qscintilla2"
+    src=$(find "$tmp" -mindepth 1 -maxdepth 1 -type d -name 'qscintilla2-*' | head -n1)
+    [ -n "$src" ] || kestrin_fail "no qscintilla2 source unpacked"
+    patch -d "$src" -p1 --forward --fuzz=0 --quiet <"$KESTRIN_QSCINTILLA_PATCH" ||
+        kestrin_fail "our patch does not apply to $(basename "$src")"
+    # Debian's own flags (debian/rules) less the debug information, which Debian ships apart
+    # and which would double the build's time; the library under a name of its own.
+    local cxxflags
+    cxxflags="$(DEB_CXXFLAGS_MAINT_STRIP=-g dpkg-buildflags --get CXXFLAGS)"
+    cxxflags+=" $(dpkg-buildflags --get CPPFLAGS)"
+    mkdir "$src/kestrin-build"
+    (cd "$src/kestrin-build" &&
+        qmake6 ../src/qscintilla.pro QMAKE_CXXFLAGS+="$cxxflags" \
+            QMAKE_LFLAGS+="$(dpkg-buildflags --get LDFLAGS)" QMAKE_STRIP= \
+            -after TARGET=$KESTRIN_QSCINTILLA_NAME >/dev/null &&
+        make -s -j "$(nproc)" >/dev/null) || kestrin_fail "building QScintilla"
+    rm -rf "$dir.part" && mkdir -p "$dir.part/lib" "$dir.part/include"
+    cp -a "$src/kestrin-build"/lib$KESTRIN_QSCINTILLA_NAME.so* "$dir.part/lib/" &&
+        cp -a "$src/src/Qsci" "$dir.part/include/" &&
+        echo "$want" >"$dir.part/stamp" &&
+        echo "source $(basename "$src")" >>"$dir.part/stamp" ||
+        kestrin_fail "installing QScintilla into $dir"
+    rm -rf "$dir" && mv "$dir.part" "$dir"
+    rm -rf "$tmp"
 }

@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -428,6 +429,9 @@ void TfrmMain::Start()
 {
     if (FStartupDone)
         return;
+    // The polling timer counts its first 100 ms from the end of the start-up: rebuilding the
+    // side lists of a long script must not hold up the first sight of it.
+    const auto firstTick = qScopeGuard([this] { FTimer->start(100); });
     const TResult loaded = FPreferences->LoadPreferences(SettingsFile());
     Q_UNUSED(loaded); // an unreadable settings.ini gives the defaults
     FScript->SetInnoSetupDir(FPreferences->CompilerDir);

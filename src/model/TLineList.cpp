@@ -180,10 +180,16 @@ QStringView TLineList::ValueOf(QStringView ALine)
 
 qsizetype TLineList::IndexOfName(QStringView AName) const
 {
+    // A line names AName when its first "=" stands right after a case-insensitive copy of it,
+    // which one character tells apart for almost every line: the window asks this of the whole
+    // script on every key.
+    if (AName.contains(u'='))
+        return -1;
+    const qsizetype length = AName.size();
     for (qsizetype i = 0; i < FLines.size(); ++i) {
-        const qsizetype equals = FLines[i].Text.indexOf(u'=');
-        if (equals >= 0 &&
-            QStringView(FLines[i].Text).first(equals).compare(AName, Qt::CaseInsensitive) == 0)
+        const QString &text = FLines[i].Text;
+        if (text.size() > length && text[length] == u'=' &&
+            QStringView(text).first(length).compare(AName, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;

@@ -4,43 +4,123 @@
 #include "platform/StringUtils.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
 namespace Kestrin {
 
 namespace {
 
-// Undoes the escapes of the registry files: \\ \" \n \r \t \0 and \xHHHH.
+// Reads an escaped string of the registry files one character at a time, undoing \\ \" \n \r
+// \t \0 and \xHHHH. TView is QStringView, or QLatin1StringView over a file's ASCII bytes.
+template <typename TView> class TUnescaper
+{
+public:
+    explicit TUnescaper(TView AText)
+        : FText(AText)
+    {
+    }
+    std::optional<QChar> Next()
+    {
+        // Most characters stand for themselves: kept short enough to be inlined.
+        if (FAt < FText.size() && FText[FAt].unicode() != u'\\')
+            return QChar(FText[FAt++].unicode());
+        return NextEscaped();
+    }
+
+private:
+    std::optional<QChar> NextEscaped()
+    {
+        while (FAt < FText.size()) {
+            const QChar c(FText[FAt++].unicode());
+            if (c != u'\\' || FAt == FText.size())
+                return c;
+            const QChar next(FText[FAt++].unicode());
+            if (next == u'n')
+                return QChar(u'\n');
+            if (next == u'r')
+                return QChar(u'\r');
+            if (next == u't')
+                return QChar(u'\t');
+            if (next == u'0')
+                return QChar(u'\0');
+            if (next != u'x')
+                return next;
+            uint code = 0;
+            qsizetype digits = 0;
+            for (; digits < 4 && FAt < FText.size(); ++digits, ++FAt) {
+                const char16_t digit = AsciiLower(FText[FAt].unicode());
+                if (digit >= u'0' && digit <= u'9')
+                    code = code * 16 + uint(digit - u'0');
+                else if (digit >= u'a' && digit <= u'f')
+                    code = code * 16 + uint(digit - u'a' + 10);
+                else
+                    break;
+            }
+            if (digits > 0)
+                return QChar(char16_t(code));
+            // "\x" without digits stands for nothing.
+        }
+        return std::nullopt;
+    }
+
+    TView FText;
+    qsizetype FAt = 0;
+};
+
 QString Unescape(QStringView AText)
 {
     QString out;
     out.reserve(AText.size());
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const QChar c = AText[i];
-        if (c != u'\\' || i + 1 == AText.size()) {
-            out += c;
-            continue;
-        }
-        const QChar next = AText[++i];
-        if (next == u'n')
-            out += u'\n';
-        else if (next == u'r')
-            out += u'\r';
-        else if (next == u't')
-            out += u'\t';
-        else if (next == u'0')
-            out += QChar(u'\0');
-        else if (next == u'x') {
-            qsizetype end = i + 1;
-            while (end < AText.size() && end < i + 5 && isxdigit(AText[end].toLatin1()))
-                ++end;
-            bool ok = false;
-            const uint code = AText.sliced(i + 1, end - i - 1).toUInt(&ok, 16);
-            if (ok)
-                out += QChar(char16_t(code));
-            i = end - 1;
-        } else
-            out += next;
-    }
+    TUnescaper reader(AText);
+    while (const std::optional<QChar> c = reader.Next())
+        out += *c;
     return out;
+}
+
+// Whether the escaped name of a "[...]" line names AKey (which has no leading backslash),
+// ASCII letters in either case. Compared while it is unescaped: the thousands of keys of a
+// prefix's files cost no string each.
+template <typename TView> bool SameKey(TView AEscaped, QStringView AKey)
+{
+    TUnescaper<TView> name(AEscaped);
+    std::optional<QChar> c = name.Next();
+    while (c && *c == u'\\')
+        c = name.Next();
+    for (const QChar k : AKey) {
+        if (!c || AsciiLower(c->unicode()) != AsciiLower(k.unicode()))
+            return false;
+        c = name.Next();
+    }
+    return !c;
+}
+
+// Whether the escaped text from AText on may begin with the name of AKey, all but its last
+// character (which a lone backslash ending the name would spoil): most keys of a file differ
+// from AKey within a few characters.
+bool MayNameKey(QLatin1StringView AText, QStringView AKey)
+{
+    TUnescaper name(AText);
+    std::optional<QChar> c = name.Next();
+    while (c && *c == u'\\')
+        c = name.Next();
+    for (const QChar k : AKey.first(std::max<qsizetype>(AKey.size() - 1, 0))) {
+        if (!c || AsciiLower(c->unicode()) != AsciiLower(k.unicode()))
+            return false;
+        c = name.Next();
+    }
+    return true;
+}
+
+// The name of a trimmed "[Software\\Vendor\\Key] 1700000000" line: up to the last "]".
+template <typename TView> bool IsKeyLine(TView ATrimmed, QStringView AKey)
+{
+    qsizetype close = ATrimmed.size() - 1;
+    while (close > 0 && ATrimmed[close] != QLatin1Char(']'))
+        --close;
+    return close > 0 && SameKey(ATrimmed.sliced(1, close - 1), AKey);
 }
 
 // The text of a quoted string starting at AText[AStart] (the quote); AEnd gets the index after
@@ -69,58 +149,175 @@ QString NormalizedKey(const QString &AKey)
     return key;
 }
 
+bool IsLineEnd(char AByte)
+{
+    return AByte == '\n' || AByte == '\r';
+}
+
+bool IsAscii(QByteArrayView ABytes)
+{
+    return std::all_of(ABytes.begin(), ABytes.end(), [](char b) { return uchar(b) < 0x80; });
+}
+
+QLatin1StringView TrimmedLatin1(QLatin1StringView ALine)
+{
+    qsizetype begin = 0;
+    qsizetype end = ALine.size();
+    while (begin < end && ALine[begin].unicode() <= 0x20)
+        ++begin;
+    while (end > begin && ALine[end - 1].unicode() <= 0x20)
+        --end;
+    return ALine.sliced(begin, end - begin);
+}
+
+// One line in turn: a key line sets AInKey; in the key, the value named AValueName ends the
+// search (false), with AResult set when it is a string.
+bool ReadLine(QStringView ALine, QStringView AKey, const QString &AValueName, bool &AInKey,
+              std::optional<QString> &AResult)
+{
+    const QStringView trimmed = TrimView(ALine);
+    if (trimmed.startsWith(u'[')) {
+        AInKey = IsKeyLine(trimmed, AKey);
+        return true;
+    }
+    if (!AInKey || trimmed.isEmpty())
+        return true;
+    QStringView name;
+    qsizetype afterName = -1;
+    if (trimmed.startsWith(u'@')) {
+        afterName = 1;
+    } else if (trimmed.startsWith(u'"')) {
+        name = QuotedAt(trimmed, 0, afterName);
+        if (afterName < 0)
+            return true;
+    } else {
+        return true;
+    }
+    if (!SameTextAscii(Unescape(name), AValueName))
+        return true;
+    QStringView data = trimmed.sliced(afterName);
+    if (!data.startsWith(u'='))
+        return false;
+    data = data.sliced(1);
+    if (data.startsWith(u"str(2):") || data.startsWith(u"str(1):"))
+        data = data.sliced(7);
+    if (!data.startsWith(u'"'))
+        return false; // not a string value
+    qsizetype end = -1;
+    const QStringView value = QuotedAt(data, 0, end);
+    if (end >= 0)
+        AResult = Unescape(value);
+    return false;
+}
+
+// The file decoded as any text file, line by line.
+std::optional<QString> DecodedLookUp(const QString &AFile, QStringView AKey,
+                                     const QString &AValueName)
+{
+    TDecodedText text;
+    if (!ReadTextFile(AFile, TCodePage::System(), text))
+        return std::nullopt;
+    bool inKey = false;
+    std::optional<QString> result;
+    for (const QString &line : std::as_const(text.Lines)) {
+        if (!ReadLine(line, AKey, AValueName, inKey, result))
+            break;
+    }
+    return result;
+}
+
+// Wine writes its registry files in ASCII (other characters as \x escapes), and ASCII lines
+// read the same in every code page: such lines are searched as bytes, a piece of the file at a
+// time, jumping from one "[" to the next. The several megabytes of a prefix's system.reg then
+// cost a millisecond or so and no memory. A line that must be read and is not ASCII, or a
+// byte-order mark, sends the look-up to the decoded text instead, whose answer it would be.
+std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const QString &AValueName)
+{
+    const QString key = NormalizedKey(AKey);
+    if (!IsAscii(key.toLatin1()) || !IsAscii(AValueName.toLatin1()))
+        return DecodedLookUp(AFile, key, AValueName);
+    QFile file(AFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray buffer(64 * 1024, Qt::Uninitialized);
+    qsizetype filled = 0;
+    bool first = true;
+    bool inKey = false;
+    std::optional<QString> result;
+    for (;;) {
+        const qint64 read = file.read(buffer.data() + filled, buffer.size() - filled);
+        if (read < 0)
+            return std::nullopt;
+        filled += read;
+        const bool atEnd = read == 0 || file.atEnd();
+        if (first) {
+            first = false;
+            const QByteArrayView head(buffer.constData(), filled);
+            if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") ||
+                head.startsWith("\xFE\xFF"))
+                return DecodedLookUp(AFile, key, AValueName);
+        }
+        // Only whole lines are read: the rest waits for the next piece.
+        const char *data = buffer.constData();
+        qsizetype size = filled;
+        if (!atEnd) {
+            while (size > 0 && !IsLineEnd(data[size - 1]))
+                --size;
+            if (size == 0) {
+                buffer.resize(buffer.size() * 2); // a line longer than the piece
+                continue;
+            }
+        }
+        qsizetype at = 0;
+        while (at < size) {
+            qsizetype start = at;
+            if (!inKey) {
+                // Outside the key only the next line that opens with "[" matters.
+                const void *open = std::memchr(data + at, '[', size_t(size - at));
+                if (!open)
+                    break;
+                const qsizetype bracket = static_cast<const char *>(open) - data;
+                start = bracket;
+                while (start > 0 && !IsLineEnd(data[start - 1]) && uchar(data[start - 1]) <= 0x20)
+                    --start;
+                if ((start > 0 && !IsLineEnd(data[start - 1])) ||
+                    !MayNameKey(QLatin1StringView(data + bracket + 1, size - bracket - 1), key)) {
+                    at = bracket + 1;
+                    continue;
+                }
+            }
+            qsizetype end = start;
+            while (end < size && !IsLineEnd(data[end]))
+                ++end;
+            const QByteArrayView bytes(data + start, end - start);
+            if (!IsAscii(bytes))
+                return DecodedLookUp(AFile, key, AValueName);
+            const QLatin1StringView line(bytes);
+            if (!inKey)
+                inKey = IsKeyLine(TrimmedLatin1(line), key);
+            else if (!ReadLine(QString(line), key, AValueName, inKey, result))
+                return result;
+            at = end + 1;
+        }
+        if (atEnd)
+            return result;
+        filled -= size;
+        std::memmove(buffer.data(), buffer.constData() + size, size_t(filled));
+    }
+}
+
+QString RegistryFileName(TRegistryRoot ARoot, const QString &APrefix)
+{
+    return APrefix + (ARoot == TRegistryRoot::LocalMachine ? QStringLiteral("/system.reg")
+                                                           : QStringLiteral("/user.reg"));
+}
+
 } // namespace
 
 std::optional<QString> ReadRegistryString(TRegistryRoot ARoot, const QString &AKey,
                                           const QString &AValueName, const QString &APrefix)
 {
-    const QString file =
-        APrefix + (ARoot == TRegistryRoot::LocalMachine ? QStringLiteral("/system.reg")
-                                                        : QStringLiteral("/user.reg"));
-    TDecodedText text;
-    if (!ReadTextFile(file, TCodePage::System(), text))
-        return std::nullopt;
-    const QString key = NormalizedKey(AKey);
-    bool inKey = false;
-    for (const QString &line : std::as_const(text.Lines)) {
-        const QStringView trimmed = TrimView(line);
-        if (trimmed.startsWith(u'[')) {
-            // "[Software\\Vendor\\Key] 1700000000": the name ends at the last "]".
-            const qsizetype close = trimmed.lastIndexOf(u']');
-            inKey = close > 0 &&
-                    SameTextAscii(NormalizedKey(Unescape(trimmed.sliced(1, close - 1))), key);
-            continue;
-        }
-        if (!inKey || trimmed.isEmpty())
-            continue;
-        QStringView name;
-        qsizetype afterName = -1;
-        if (trimmed.startsWith(u'@')) {
-            afterName = 1;
-        } else if (trimmed.startsWith(u'"')) {
-            name = QuotedAt(trimmed, 0, afterName);
-            if (afterName < 0)
-                continue;
-        } else {
-            continue;
-        }
-        if (!SameTextAscii(Unescape(name), AValueName))
-            continue;
-        QStringView data = trimmed.sliced(afterName);
-        if (!data.startsWith(u'='))
-            return std::nullopt;
-        data = data.sliced(1);
-        if (data.startsWith(u"str(2):") || data.startsWith(u"str(1):"))
-            data = data.sliced(7);
-        if (!data.startsWith(u'"'))
-            return std::nullopt; // not a string value
-        qsizetype end = -1;
-        const QStringView value = QuotedAt(data, 0, end);
-        if (end < 0)
-            return std::nullopt;
-        return Unescape(value);
-    }
-    return std::nullopt;
+    return LookUp(RegistryFileName(ARoot, APrefix), AKey, AValueName);
 }
 
 QString InnoSetupDirFromRegistry(const QString &APrefix)
@@ -131,10 +328,10 @@ QString InnoSetupDirFromRegistry(const QString &APrefix)
         "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1",
         "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1",
     };
+    const QString file = RegistryFileName(TRegistryRoot::LocalMachine, APrefix);
     for (const char *key : keys) {
         const std::optional<QString> location =
-            ReadRegistryString(TRegistryRoot::LocalMachine, QString::fromLatin1(key),
-                               QStringLiteral("InstallLocation"), APrefix);
+            LookUp(file, QString::fromLatin1(key), QStringLiteral("InstallLocation"));
         if (!location || location->isEmpty())
             continue;
         QString folder = ScriptPathToHost(*location, QString(), APrefix);

@@ -36,10 +36,12 @@ contents=$(dpkg-deb -c "$package" | awk '{print $6}')
 for path in ./usr/bin/kestrin ./usr/bin/kestrinc ./usr/share/kestrin/kestrin-isbridge.exe \
     ./usr/share/kestrin/innosetup/ISCmplr.dll ./usr/share/kestrin/innosetup/Default.isl \
     ./usr/share/applications/kestrin.desktop ./usr/share/mime/packages/kestrin.xml \
-    ./usr/share/man/man1/kestrin.1; do
+    ./usr/share/man/man1/kestrin.1 ./usr/lib/kestrin/libqscintilla2_qt6_kestrin.so.15; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 depends=$(dpkg-deb -f "$package" Depends)
+# The editor library is our patched one, carried in the package, never the system's.
+[[ $depends != *libqscintilla2* ]] || fail "Depends names the system's QScintilla: $depends"
 for needed in wine libqt6widgets6 libqt6network6 libsodium23; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done

@@ -66,6 +66,7 @@ TEST(LineList, NameValueAccess)
     EXPECT_EQ(lines.Value(u"APPNAME"), QStringLiteral("First"));
     EXPECT_EQ(lines.Value(u"x"), QString()) << "the name ends in a blank";
     EXPECT_EQ(lines.IndexOfName(u"novalue"), -1);
+    EXPECT_EQ(lines.IndexOfName(u"AppName=First"), -1) << "a name ends at the first \"=\"";
 
     lines.SetValue(u"AppName", QStringLiteral("Third"));
     EXPECT_EQ(lines[1], QStringLiteral("AppName=Third"));
