@@ -325,6 +325,8 @@ struct TfrmPreferences::TPrivate
     void FillTools();
     void UpdateToolButtons();
     void StoreTools(const QList<QString> &ATools);
+    // The selected row's index in SignTools, or -1.
+    qsizetype SelectedTool() const;
     void ReadPascalAttributes(const TIniFile &AIni);
     void WritePascalAttributes(TIniFile &AIni);
 };
@@ -1009,13 +1011,19 @@ void TfrmPreferences::AddSignTool()
     F->StoreTools(tools);
 }
 
+qsizetype TfrmPreferences::TPrivate::SelectedTool() const
+{
+    const QList<QTreeWidgetItem *> selected = Tools->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int index = Tools->indexOfTopLevelItem(selected.constFirst());
+    return index < SignTools.size() ? index : -1;
+}
+
 void TfrmPreferences::EditSelectedSignTool()
 {
-    const QList<QTreeWidgetItem *> selected = F->Tools->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const int index = F->Tools->indexOfTopLevelItem(selected.constFirst());
-    if (index < 0 || index >= F->SignTools.size())
+    const qsizetype index = F->SelectedTool();
+    if (index < 0)
         return;
     QString name = SignToolName(F->SignTools[index]);
     QString command = SignToolCommand(F->SignTools[index]);
@@ -1034,11 +1042,8 @@ void TfrmPreferences::EditSelectedSignTool()
 
 void TfrmPreferences::DeleteSelectedSignTool()
 {
-    const QList<QTreeWidgetItem *> selected = F->Tools->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const int index = F->Tools->indexOfTopLevelItem(selected.constFirst());
-    if (index < 0 || index >= F->SignTools.size())
+    const qsizetype index = F->SelectedTool();
+    if (index < 0)
         return;
     QList<QString> tools = F->SignTools;
     tools.removeAt(index);
