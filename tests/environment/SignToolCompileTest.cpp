@@ -30,23 +30,6 @@ constexpr int CompileMsecs = 180'000;
 
 using TStandIn = KestrinTest::TStandInMain;
 
-// Whether a wineserver of the prefix holds its lock.
-bool ServerRuns(const QString &APrefix)
-{
-    for (const QString &file : WineServerLockFiles(APrefix)) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-        struct flock lock = {};
-        lock.l_type = F_WRLCK;
-        lock.l_len = 1;
-        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-        if (fd >= 0)
-            ::close(fd);
-        if (held)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class SignToolCompileTest : public QObject
@@ -117,7 +100,7 @@ private slots:
         // the registry, which the next compile must see all the same.
         const QList<QString> first = Compiled(setup);
         QVERIFY2(QFileInfo::exists(Path(u"out/mysetup.exe"_s)), qPrintable(first.join(u'\n')));
-        QVERIFY(ServerRuns(WinePrefix()));
+        QVERIFY(KestrinTest::WineServerRuns(WinePrefix()));
 
         // A harmless command that leaves a mark: a copy of the file it was to sign, under a
         // name that needs every character carried through.

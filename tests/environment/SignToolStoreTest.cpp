@@ -183,21 +183,7 @@ TEST(SignToolStoreWineTest, TheServersOwnSaveKeepsTheTools)
     server.setProcessEnvironment(environment);
     server.start(u"wineserver"_s, {u"-f"_s, u"-p"_s});
     ASSERT_TRUE(server.waitForStarted());
-    // Running once its lock is taken.
-    const auto locked = [&prefix] {
-        for (const QString &file : WineServerLockFiles(prefix)) {
-            const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
-            struct flock lock = {};
-            lock.l_type = F_WRLCK;
-            lock.l_len = 1;
-            const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-            if (fd >= 0)
-                ::close(fd);
-            if (held)
-                return true;
-        }
-        return false;
-    };
+    const auto locked = [&prefix] { return KestrinTest::WineServerRuns(prefix); };
     QElapsedTimer timer;
     timer.start();
     while (!locked() && timer.elapsed() < 10'000)

@@ -150,4 +150,21 @@ private:
     bool FHeld = false;
 };
 
+// Whether a wineserver of APrefix runs: it holds the lock of one of its lock files.
+inline bool WineServerRuns(const QString &APrefix)
+{
+    for (const QString &file : Kestrin::WineServerLockFiles(APrefix)) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_len = 1;
+        const bool held = fd >= 0 && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+        if (fd >= 0)
+            ::close(fd);
+        if (held)
+            return true;
+    }
+    return false;
+}
+
 } // namespace KestrinTest
