@@ -429,9 +429,14 @@ void TfrmMain::Start()
 {
     if (FStartupDone)
         return;
-    // The polling timer counts its first 100 ms from the end of the start-up: rebuilding the
-    // side lists of a long script must not hold up the first sight of it.
-    const auto firstTick = qScopeGuard([this] { FTimer->start(100); });
+    const auto finish = qScopeGuard([this] {
+        // Opening a script shows the include tabs and the editor's scroll bars. Laid out now,
+        // they are in the window's first paint, instead of a second paint of the page after it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The polling timer counts its first 100 ms from the end of the start-up: rebuilding
+        // the side lists of a long script must not hold up the first sight of it.
+        FTimer->start(100);
+    });
     const TResult loaded = FPreferences->LoadPreferences(SettingsFile());
     Q_UNUSED(loaded); // an unreadable settings.ini gives the defaults
     FScript->SetInnoSetupDir(FPreferences->CompilerDir);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Kestrin {
 
@@ -170,17 +171,63 @@ QLatin1StringView TrimmedLatin1(QLatin1StringView ALine)
     return ALine.sliced(begin, end - begin);
 }
 
-// One line in turn: a key line sets AInKey; in the key, the value named AValueName ends the
-// search (false), with AResult set when it is a string.
-bool ReadLine(QStringView ALine, QStringView AKey, const QString &AValueName, bool &AInKey,
-              std::optional<QString> &AResult)
+using TLookUpResults = std::vector<std::optional<QString>>;
+
+// Several keys are looked for in one reading of a file: the prefix's system.reg is megabytes
+// long. For each key the search ends at the first line that sets the value.
+struct TKeySearch
+{
+    TKeySearch(const QList<QString> &AKeys, const QString &AValueName)
+        : Keys(AKeys),
+          ValueName(AValueName),
+          Results(AKeys.size()),
+          Found(AKeys.size(), false)
+    {
+    }
+    QList<QString> Keys;
+    QString ValueName;
+    TLookUpResults Results;
+    std::vector<bool> Found;
+    qsizetype Open = -1; // the key whose lines are being read
+    qsizetype FoundCount = 0;
+
+    bool Done() const { return FoundCount == Keys.size(); }
+    template <typename TView> void OpenKeyLine(TView ATrimmed)
+    {
+        Open = -1;
+        for (qsizetype i = 0; i < Keys.size() && Open < 0; ++i) {
+            if (!Found[i] && IsKeyLine(ATrimmed, Keys[i]))
+                Open = i;
+        }
+    }
+    bool MayOpenKey(QLatin1StringView AText) const
+    {
+        for (qsizetype i = 0; i < Keys.size(); ++i) {
+            if (!Found[i] && MayNameKey(AText, Keys[i]))
+                return true;
+        }
+        return false;
+    }
+    void SetFound(std::optional<QString> AResult)
+    {
+        Results[Open] = std::move(AResult);
+        Found[Open] = true;
+        ++FoundCount;
+        Open = -1;
+    }
+};
+
+// One line in turn: a key line opens or closes a key; in an open key, the value named
+// ValueName ends the search for that key, with its result set when it is a string. False
+// when every key has been settled.
+bool ReadLine(QStringView ALine, TKeySearch &ASearch)
 {
     const QStringView trimmed = TrimView(ALine);
     if (trimmed.startsWith(u'[')) {
-        AInKey = IsKeyLine(trimmed, AKey);
+        ASearch.OpenKeyLine(trimmed);
         return true;
     }
-    if (!AInKey || trimmed.isEmpty())
+    if (ASearch.Open < 0 || trimmed.isEmpty())
         return true;
     QStringView name;
     qsizetype afterName = -1;
@@ -193,37 +240,34 @@ bool ReadLine(QStringView ALine, QStringView AKey, const QString &AValueName, bo
     } else {
         return true;
     }
-    if (!SameTextAscii(Unescape(name), AValueName))
+    if (!SameTextAscii(Unescape(name), ASearch.ValueName))
         return true;
     QStringView data = trimmed.sliced(afterName);
-    if (!data.startsWith(u'='))
-        return false;
-    data = data.sliced(1);
-    if (data.startsWith(u"str(2):") || data.startsWith(u"str(1):"))
-        data = data.sliced(7);
-    if (!data.startsWith(u'"'))
-        return false; // not a string value
-    qsizetype end = -1;
-    const QStringView value = QuotedAt(data, 0, end);
-    if (end >= 0)
-        AResult = Unescape(value);
-    return false;
+    std::optional<QString> result;
+    if (data.startsWith(u'=')) {
+        data = data.sliced(1);
+        if (data.startsWith(u"str(2):") || data.startsWith(u"str(1):"))
+            data = data.sliced(7);
+        qsizetype end = -1;
+        const QStringView value = data.startsWith(u'"') ? QuotedAt(data, 0, end) : QStringView();
+        if (end >= 0)
+            result = Unescape(value);
+    }
+    ASearch.SetFound(std::move(result));
+    return !ASearch.Done();
 }
 
 // The file decoded as any text file, line by line.
-std::optional<QString> DecodedLookUp(const QString &AFile, QStringView AKey,
-                                     const QString &AValueName)
+TLookUpResults DecodedLookUp(const QString &AFile, TKeySearch &ASearch)
 {
     TDecodedText text;
     if (!ReadTextFile(AFile, TCodePage::System(), text))
-        return std::nullopt;
-    bool inKey = false;
-    std::optional<QString> result;
+        return TLookUpResults(ASearch.Keys.size());
     for (const QString &line : std::as_const(text.Lines)) {
-        if (!ReadLine(line, AKey, AValueName, inKey, result))
+        if (!ReadLine(line, ASearch))
             break;
     }
-    return result;
+    return std::move(ASearch.Results);
 }
 
 // Wine writes its registry files in ASCII (other characters as \x escapes), and ASCII lines
@@ -231,23 +275,28 @@ std::optional<QString> DecodedLookUp(const QString &AFile, QStringView AKey,
 // time, jumping from one "[" to the next. The several megabytes of a prefix's system.reg then
 // cost a millisecond or so and no memory. A line that must be read and is not ASCII, or a
 // byte-order mark, sends the look-up to the decoded text instead, whose answer it would be.
-std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const QString &AValueName)
+// The answers are in the order of AKeys: the value as a string, or nothing.
+TLookUpResults LookUp(const QString &AFile, const QList<QString> &AKeys, const QString &AValueName)
 {
-    const QString key = NormalizedKey(AKey);
-    if (!IsAscii(key.toLatin1()) || !IsAscii(AValueName.toLatin1()))
-        return DecodedLookUp(AFile, key, AValueName);
+    QList<QString> keys;
+    bool ascii = IsAscii(AValueName.toLatin1());
+    for (const QString &key : AKeys) {
+        keys.append(NormalizedKey(key));
+        ascii = ascii && IsAscii(keys.constLast().toLatin1());
+    }
+    TKeySearch search(keys, AValueName);
+    if (!ascii)
+        return DecodedLookUp(AFile, search);
     QFile file(AFile);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return TLookUpResults(keys.size());
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qsizetype filled = 0;
     bool first = true;
-    bool inKey = false;
-    std::optional<QString> result;
     for (;;) {
         const qint64 read = file.read(buffer.data() + filled, buffer.size() - filled);
         if (read < 0)
-            return std::nullopt;
+            return TLookUpResults(keys.size());
         filled += read;
         const bool atEnd = read == 0 || file.atEnd();
         if (first) {
@@ -255,7 +304,7 @@ std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const Q
             const QByteArrayView head(buffer.constData(), filled);
             if (head.startsWith("\xEF\xBB\xBF") || head.startsWith("\xFF\xFE") ||
                 head.startsWith("\xFE\xFF"))
-                return DecodedLookUp(AFile, key, AValueName);
+                return DecodedLookUp(AFile, search);
         }
         // Only whole lines are read: the rest waits for the next piece.
         const char *data = buffer.constData();
@@ -271,8 +320,8 @@ std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const Q
         qsizetype at = 0;
         while (at < size) {
             qsizetype start = at;
-            if (!inKey) {
-                // Outside the key only the next line that opens with "[" matters.
+            if (search.Open < 0) {
+                // Outside the keys only the next line that opens with "[" matters.
                 const void *open = std::memchr(data + at, '[', size_t(size - at));
                 if (!open)
                     break;
@@ -281,7 +330,7 @@ std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const Q
                 while (start > 0 && !IsLineEnd(data[start - 1]) && uchar(data[start - 1]) <= 0x20)
                     --start;
                 if ((start > 0 && !IsLineEnd(data[start - 1])) ||
-                    !MayNameKey(QLatin1StringView(data + bracket + 1, size - bracket - 1), key)) {
+                    !search.MayOpenKey(QLatin1StringView(data + bracket + 1, size - bracket - 1))) {
                     at = bracket + 1;
                     continue;
                 }
@@ -291,16 +340,16 @@ std::optional<QString> LookUp(const QString &AFile, const QString &AKey, const Q
                 ++end;
             const QByteArrayView bytes(data + start, end - start);
             if (!IsAscii(bytes))
-                return DecodedLookUp(AFile, key, AValueName);
+                return DecodedLookUp(AFile, search);
             const QLatin1StringView line(bytes);
-            if (!inKey)
-                inKey = IsKeyLine(TrimmedLatin1(line), key);
-            else if (!ReadLine(QString(line), key, AValueName, inKey, result))
-                return result;
+            if (search.Open < 0)
+                search.OpenKeyLine(TrimmedLatin1(line));
+            else if (!ReadLine(QString(line), search))
+                return std::move(search.Results);
             at = end + 1;
         }
         if (atEnd)
-            return result;
+            return std::move(search.Results);
         filled -= size;
         std::memmove(buffer.data(), buffer.constData() + size, size_t(filled));
     }
@@ -317,21 +366,23 @@ QString RegistryFileName(TRegistryRoot ARoot, const QString &APrefix)
 std::optional<QString> ReadRegistryString(TRegistryRoot ARoot, const QString &AKey,
                                           const QString &AValueName, const QString &APrefix)
 {
-    return LookUp(RegistryFileName(ARoot, APrefix), AKey, AValueName);
+    return LookUp(RegistryFileName(ARoot, APrefix), {AKey}, AValueName).front();
 }
 
 QString InnoSetupDirFromRegistry(const QString &APrefix)
 {
-    const char *const keys[] = {
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 5_is1",
-        "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 5_is1",
-        "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1",
-        "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1",
+    // In order of preference, all read in one pass.
+    const QList<QString> keys = {
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 5_is1"),
+        QStringLiteral("Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                       "Inno Setup 5_is1"),
+        QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Inno Setup 6_is1"),
+        QStringLiteral("Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+                       "Inno Setup 6_is1"),
     };
-    const QString file = RegistryFileName(TRegistryRoot::LocalMachine, APrefix);
-    for (const char *key : keys) {
-        const std::optional<QString> location =
-            LookUp(file, QString::fromLatin1(key), QStringLiteral("InstallLocation"));
+    const TLookUpResults locations = LookUp(RegistryFileName(TRegistryRoot::LocalMachine, APrefix),
+                                            keys, QStringLiteral("InstallLocation"));
+    for (const std::optional<QString> &location : locations) {
         if (!location || location->isEmpty())
             continue;
         QString folder = ScriptPathToHost(*location, QString(), APrefix);

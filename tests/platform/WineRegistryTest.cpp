@@ -78,6 +78,43 @@ TEST_P(WineRegistry, ReadsStringsFromThePrefixFiles)
     EXPECT_EQ(InnoSetupDirFromRegistry(empty.path()), QString());
 }
 
+// The four uninstall entries are read in one pass: the first of Inno Setup 5, its 32-bit view,
+// Inno Setup 6 and its 32-bit view that names a folder wins, wherever it stands in the file.
+TEST(WineRegistry, InnoSetupDirPrefersTheFirstEntryWithAFolder)
+{
+    const QByteArray uninstall =
+        "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\";
+    const QByteArray wow =
+        "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\";
+    const auto entry = [](const QByteArray &AKey, const char *AVersion,
+                          const char *AFolder) -> QByteArray {
+        return AKey + "Inno Setup " + AVersion + "_is1] 1\n\"InstallLocation\"=" + AFolder + "\n\n";
+    };
+    const struct
+    {
+        QByteArray Entries;
+        const char *Expected;
+    } cases[] = {
+        {entry(wow, "6", "\"C:\\\\IS6w\"") + entry(uninstall, "6", "\"C:\\\\IS6\"") +
+             entry(wow, "5", "\"C:\\\\IS5w\"") + entry(uninstall, "5", "\"C:\\\\IS5\""),
+         "IS5"},
+        {entry(uninstall, "5", "\"\"") + entry(wow, "6", "\"C:\\\\IS6w\"") +
+             entry(wow, "5", "dword:00000001"),
+         "IS6w"},
+        {entry(uninstall, "6", "\"C:\\\\IS6\"") + entry(wow, "6", "\"C:\\\\IS6w\""), "IS6"},
+        {entry(uninstall, "7", "\"C:\\\\IS7\""), nullptr},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir prefix;
+        WriteFile(prefix.filePath(QStringLiteral("system.reg")),
+                  "WINE REGISTRY Version 2\n\n" + c.Entries);
+        const QString expected = c.Expected ? prefix.path() + QStringLiteral("/drive_c/") +
+                                                  QLatin1StringView(c.Expected) + QLatin1Char('/')
+                                            : QString();
+        EXPECT_EQ(InnoSetupDirFromRegistry(prefix.path()), expected) << c.Entries.constData();
+    }
+}
+
 // The files are read a piece at a time: a key, a value or a line end may fall on the border of
 // two pieces, and a line may be longer than a piece.
 TEST(WineRegistry, ReadsAcrossThePiecesOfALongFile)
