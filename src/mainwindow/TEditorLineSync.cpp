@@ -122,10 +122,11 @@ bool InStep(QsciScintilla &AEditor, const TLineList &ALines)
     return true;
 }
 
-void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines)
+void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines, const QByteArray &AUtf8CrLf)
 {
     AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, false);
-    AEditor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, LinesAsEditorBytes(ALines).constData());
+    const QByteArray bytes = AUtf8CrLf.isEmpty() ? LinesAsEditorBytes(ALines) : AUtf8CrLf;
+    AEditor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
     AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, true);
     AEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }

@@ -27,8 +27,10 @@ bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALi
 void AssignAll(QsciScintilla &AEditor, TLineList &ALines);
 
 // Puts the lines into the editor as its whole text (each line followed by CR LF), outside the
-// undo history.
-void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines);
+// undo history. AUtf8CrLf, when not empty, is that text already in UTF-8: a file's bytes that
+// read as exactly these lines.
+void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines,
+                const QByteArray &AUtf8CrLf = QByteArray());
 
 // Whether ALines hold what the editor holds (compared as the editor stores text).
 bool InStep(QsciScintilla &AEditor, const TLineList &ALines);

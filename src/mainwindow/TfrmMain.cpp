@@ -10,6 +10,7 @@
 #include "mainwindow/TfrmCompiling.h"
 #include "model/ScriptHelpers.h"
 #include "model/TInnoScript.h"
+#include "model/TScriptLoad.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "widgets/Icons.h"
@@ -51,12 +52,22 @@ constexpr int MaxZoomFontSize = 20;
 // What Ctrl+0 goes back to: the preferences' own default.
 constexpr int DefaultZoomFontSize = 9;
 
+// The script named on the command line is read, and its entries linked, on another core while
+// the window builds itself: for a long script that is most of the start-up.
+std::unique_ptr<TScriptLoad> PreloadArgument(const QStringList &AArguments)
+{
+    if (AArguments.isEmpty() || !QFileInfo(AArguments[0]).isFile())
+        return nullptr;
+    return std::make_unique<TScriptLoad>(AArguments[0]);
+}
+
 } // namespace
 
 TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     : QMainWindow(AParent),
       TfrmInnoBase(this),
       FArguments(AArguments),
+      FPreload(PreloadArgument(AArguments)),
       FScript(std::make_unique<TInnoScript>()),
       FPreferences(std::make_unique<TInnoPreferences>()),
       FIncludes(std::make_unique<TInnoIncludeFileList>()),
@@ -66,7 +77,7 @@ TfrmMain::TfrmMain(const QStringList &AArguments, QWidget *AParent)
     SetMainRequests(this);
     FPascalHighlighter->Code().ApplyMainWindowDefaults();
     FPascalHighlighter->Code().GetDefaultAttribute(THighlightRole::Comment)->Set(clGreen, 0);
-    FScript->SetOnChange([this](TInnoScript *) { FEditorInStep = false; });
+    ConnectScript();
     setWindowIcon(AppIcon("kestrin"));
     setAcceptDrops(true);
     FIncludes->OnChanged = [this] { Post([this] { UpdateActionStates(); }); };

@@ -40,6 +40,7 @@ class TEntryListView;
 class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
+class TScriptLoad;
 class TScriptHighlighter;
 class TScriptLexerAdapter;
 
@@ -259,6 +260,11 @@ private:
         return action;
     }
     void OpenScript(const QString &APath, const TCodePage *ACodePage);
+    // Reads the script into the document with the editor filled alongside, from the preload
+    // when it is of this file.
+    TResult LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> APreload, bool &AFilled);
+    // The window's hooks on the document; again when the document is replaced.
+    void ConnectScript();
     void RestoreSplits();
     void CreateMenus();
     void CreatePages();
@@ -317,6 +323,9 @@ private:
     }
 
     QStringList FArguments;
+    // The script on the command line, read while the window is being built; taken by the
+    // first opening.
+    std::unique_ptr<TScriptLoad> FPreload;
     std::unique_ptr<TInnoScript> FScript;
     std::unique_ptr<TInnoPreferences> FPreferences;
     std::unique_ptr<TInnoIncludeFileList> FIncludes;

@@ -7,6 +7,7 @@
 #include "mainwindow/TEditorLineSync.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "model/TInnoScript.h"
+#include "model/TScriptLoad.h"
 #include "model/TfrmPasScript.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -132,6 +133,8 @@ QString TfrmMain::EncodingText() const
 
 void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
 {
+    // The preload is the first opening's or nobody's.
+    std::unique_ptr<TScriptLoad> preload = std::move(FPreload);
     if (!QFileInfo(APath).isFile())
         return;
     // Each script is read by the default rule unless the user has named its code page.
@@ -142,12 +145,8 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
     {
         TBusyCursor busy;
         BeginUpdating();
-        // The editor is filled while the entry lists are read, on the other core.
         bool filled = false;
-        const TResult loaded = FScript->LoadFromFile(APath, [this, &filled] {
-            TEditorLineSync::LoadEditor(*FSynEditInno, FScript->Script());
-            filled = true;
-        });
+        const TResult loaded = LoadScript(APath, ACodePage ? nullptr : std::move(preload), filled);
         if (!loaded) {
             // The script still shown is saved as it was read.
             FScript->SetCodePage(previousPage);
@@ -182,6 +181,34 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
     // Wine takes seconds to start (under emulation more): by the first compile it is up.
     const QString compilerDir = FPreferences->CompilerDir;
     WarmUpCompiler(compilerDir.isEmpty() ? BundledCompilerDir() : compilerDir, FBridgeCommand);
+}
+
+TResult TfrmMain::LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> APreload,
+                             bool &AFilled)
+{
+    // The editor is filled while the entry lists are linked on the other core; then this
+    // thread takes a share of the lists that are left.
+    const auto fill = [this, &AFilled](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
+        TEditorLineSync::LoadEditor(*FSynEditInno, ALines, AUtf8CrLf);
+        AFilled = true;
+    };
+    // The preloaded document replaces the window's only while nothing else holds on to it (the
+    // entry pages take it when first shown). A preload that could not read its file is not
+    // used: the file is read again here, and a failure is told as for any opening.
+    if (APreload && APreload->FileName() == APath && FLists.isEmpty() && APreload->WaitForLines()) {
+        fill(APreload->Lines(), APreload->Utf8CrLf());
+        APreload->HelpLinking();
+        std::unique_ptr<TInnoScript> script = APreload->TakeScript();
+        // What the start-up has set on the document so far.
+        script->SetInnoSetupDir(FScript->InnoSetupDir());
+        FScript = std::move(script);
+        ConnectScript();
+        FScript->FinishLoad();
+        return TResult::Ok();
+    }
+    APreload.reset(); // its thread is done before the file is read again
+    return FScript->LoadFromFile(APath,
+                                 [&] { fill(FScript->Script(), FScript->LoadedUtf8CrLf()); });
 }
 
 void TfrmMain::NewScript(bool AForce)

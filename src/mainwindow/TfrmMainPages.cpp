@@ -168,8 +168,9 @@ private:
 
 } // namespace
 
-void TfrmMain::CreatePages()
+void TfrmMain::ConnectScript()
 {
+    FScript->SetOnChange([this](TInnoScript *) { FEditorInStep = false; });
     // Every change of the lines passes here, whichever way it was made, before the document
     // hears of it. During a load the count moves on the thread that links the entries, while
     // this thread only reads the lines' text.
@@ -179,6 +180,11 @@ void TfrmMain::CreatePages()
         if (document)
             document();
     };
+    ++FLinesVersion;
+}
+
+void TfrmMain::CreatePages()
+{
     FNavigator = new TNavigator(this);
     connect(FNavigator, &TNavigator::PanelClicked, this, &TfrmMain::SelectNavigatorPanel);
 

@@ -76,40 +76,91 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName)
 
 TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside)
 {
+    const TResult read = ReadFile(AFileName);
+    if (!read)
+        return read;
+    if (AAlongside) {
+        // The lists only set the lines' links; the caller only reads their text, and then
+        // takes a share of the lists that are left.
+        std::thread lists([this] { LinkEntries(); });
+        AAlongside();
+        LinkEntries();
+        lists.join();
+    } else {
+        LinkEntries();
+    }
+    FinishLoad();
+    return TResult::Ok();
+}
+
+TResult TInnoScript::ReadFile(const QString &AFileName)
+{
     TDecodedText text;
     TResult read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen);
     if (read) {
         FFileDateTime = QFileInfo(AFileName).lastModified();
-        QDir::setCurrent(QFileInfo(AFileName).absolutePath());
+        FLoadFolder = QFileInfo(AFileName).absolutePath();
     } else {
         // One retry: a file that is being replaced by another program may be briefly
         // unreadable. The time stamp and the current directory stay as they were.
         read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen);
         if (!read)
             return read;
+        FLoadFolder.clear();
     }
     FEncoding = text.Encoding;
+    FLoadedUtf8CrLf = std::move(text.Utf8CrLf);
     FScript.Assign(std::move(text.Lines));
     FFilename = QFileInfo(AFileName).absoluteFilePath();
     // Linking the entries is no change anybody needs to hear of, line by line.
     FUpdating = true;
-    const auto refresh = [this] {
-        RefreshLists({FScriptDirs.get(), FScriptFiles.get(), FIcons.get(), FIniEntries.get(),
-                      FRegistryEntries.get(), FMessages.get(), FCustomMessages.get(),
-                      FComponents.get(), FTasks.get(), FTypes.get(), FInstallDeleteActions.get(),
-                      FInstallRunActions.get(), FUninstallDeleteActions.get()});
-    };
-    if (AAlongside) {
-        // The lists only set the lines' links; the caller only reads their text.
-        std::thread lists(refresh);
-        AAlongside();
-        lists.join();
-    } else {
-        refresh();
+    // Each list of a section of its own, so that threads can share them out: every line is
+    // linked by one list only. [Files] goes first, as the usual giant of a generated script.
+    auto linking = std::make_unique<TEntryLinking>();
+    linking->Lists = {FScriptFiles.get(),
+                      FRegistryEntries.get(),
+                      FIcons.get(),
+                      FIniEntries.get(),
+                      FScriptDirs.get(),
+                      FMessages.get(),
+                      FCustomMessages.get(),
+                      FComponents.get(),
+                      FTasks.get(),
+                      FTypes.get(),
+                      FInstallDeleteActions.get(),
+                      FInstallRunActions.get(),
+                      FUninstallDeleteActions.get()};
+    // Emptied here, one after another: emptying a list looks up its entries' lines, which
+    // shared lines must not see from two threads.
+    for (TInnoSectionList *list : linking->Lists)
+        list->Clear();
+    linking->Index = TSectionIndex::Build(FScript);
+    FLinking = std::move(linking);
+    return TResult::Ok();
+}
+
+void TInnoScript::LinkEntries()
+{
+    // Clearing and re-linking move no lines, so the index stays valid from list to list.
+    TEntryLinking &linking = *FLinking;
+    for (std::size_t i = linking.Next++; i < linking.Lists.size(); i = linking.Next++)
+        linking.Lists[i]->Refresh(linking.Index);
+}
+
+void TInnoScript::FinishLoad()
+{
+    FLoadedUtf8CrLf = QByteArray();
+    if (FLinking) {
+        // Linking moved no header: the index it used is the first section query's too.
+        const std::lock_guard lock(FSectionIndexLock);
+        FSectionIndex = std::move(FLinking->Index);
+        FSectionIndexGeneration = FScript.HeaderGeneration();
+        FLinking.reset();
     }
+    if (!FLoadFolder.isEmpty())
+        QDir::setCurrent(FLoadFolder);
     FUpdating = false;
     ScriptChanged();
-    return TResult::Ok();
 }
 
 bool TInnoScript::ModifiedSinceLoad() const

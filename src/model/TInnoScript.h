@@ -10,10 +10,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Kestrin {
 
@@ -41,6 +44,17 @@ public:
     // The same, running AAlongside on the calling thread while the entry lists are refreshed on
     // another one. AAlongside may read the lines' text and nothing else of the document.
     TResult LoadFromFile(const QString &AFileName, const std::function<void()> &AAlongside);
+    // The three steps of LoadFromFile, for a load that runs on a thread of its own and is
+    // finished by the owner's thread. LinkEntries takes the entry lists one at a time until
+    // none is left, and may run on several threads at once, which share them out. After
+    // ReadFile the lines may be read, and only read, while the entries are linked; nobody
+    // hears of either until FinishLoad, which runs once every LinkEntries has returned.
+    TResult ReadFile(const QString &AFileName);
+    void LinkEntries();
+    void FinishLoad();
+    // From ReadFile to FinishLoad: the file's bytes when they are exactly the lines in UTF-8,
+    // each ended by CR LF, as an editor can take them; else empty.
+    const QByteArray &LoadedUtf8CrLf() const { return FLoadedUtf8CrLf; }
     bool ModifiedSinceLoad() const;
     TResult Save();
     // Nothing is touched on failure: the file, Filename, the time stamp and Changed.
@@ -155,6 +169,17 @@ private:
     bool FChanged = false;
     QString FFilename;
     QDateTime FFileDateTime;
+    // The folder that becomes the current directory when the load is finished.
+    QString FLoadFolder;
+    QByteArray FLoadedUtf8CrLf;
+    struct TEntryLinking
+    {
+        std::vector<TInnoSectionList *> Lists;
+        TSectionIndex Index;
+        std::atomic<std::size_t> Next = 0;
+    };
+    // The lists a load has still to link, from ReadFile to FinishLoad.
+    std::unique_ptr<TEntryLinking> FLinking;
     TLineList FScript;
     // The section headers of FScript at one header generation: most look-ups of a section then
     // read its own lines only. The compile thread reads sections too, hence the lock.

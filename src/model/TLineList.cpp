@@ -11,7 +11,7 @@ void TLineList::SetLink(qsizetype AIndex, TInnoSectionListItem *ALink)
     FLines[AIndex].Link = ALink;
     if (ALink) {
         ALink->SetLinkHint(AIndex);
-        FMayHaveLinks = true;
+        FMayHaveLinks.store(true, std::memory_order_relaxed);
     }
     Notify();
 }

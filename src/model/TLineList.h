@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace Kestrin {
@@ -87,8 +88,9 @@ private:
     QList<TLine> FLines;
     // Every linked entry's hint is right; cleared when lines move.
     mutable bool FHintsFresh = true;
-    // Some line may be linked; false only when certainly none is.
-    bool FMayHaveLinks = false;
+    // Some line may be linked; false only when certainly none is. Atomic: the entry lists of a
+    // load link their lines from several threads.
+    std::atomic<bool> FMayHaveLinks = false;
     quint64 FHeaderGeneration = 0;
 };
 

@@ -83,7 +83,9 @@ QString DecodeUtf8Escaped(QByteArrayView ABytes)
 
 // Lines of a UTF-8 file, each decoded on its own so that the whole text never exists twice.
 // Returns false when the bytes are not valid UTF-8.
-bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAscii)
+// ACrLf (when given) is set when every line, the last one too, ended with CR LF.
+bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAscii,
+                     bool *ACrLf = nullptr)
 {
     // Each line is a fresh start for a stateless decoder, which would drop a U+FEFF opening
     // a line as if it were the file's byte-order mark; the file's own mark is gone already.
@@ -91,6 +93,7 @@ bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAs
                                                        QStringConverter::Flag::ConvertInitialBom);
     bool valid = true;
     ANonAscii = false;
+    qsizetype withCrLf = 0;
     ForEachByteLine(ABytes, [&](QByteArrayView ALine) {
         if (!valid)
             return;
@@ -103,7 +106,12 @@ bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAs
         if (line.size() != ALine.size())
             ANonAscii = true;
         ALines.append(std::move(line));
+        // Every ending is one byte or two, and only CR LF is two; a last line without one
+        // adds nothing.
+        withCrLf += ALine.size() + 2;
     });
+    if (ACrLf)
+        *ACrLf = valid && withCrLf == ABytes.size();
     return valid;
 }
 
@@ -182,7 +190,7 @@ TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage)
     }
 
     bool nonAscii = false;
-    if (DecodeUtf8Lines(ABytes, result.Lines, nonAscii)) {
+    if (DecodeUtf8Lines(ABytes, result.Lines, nonAscii, &result.IsUtf8CrLf)) {
         // Pure ASCII reads the same in every code page we support; keep it "ANSI" so that it
         // is saved by the code page rule.
         result.Encoding = nonAscii ? TTextEncoding::Utf8 : TTextEncoding::Ansi;
@@ -202,7 +210,7 @@ TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage)
     TDecodedText result;
     if (ACodePage.Name() == QLatin1StringView("UTF-8")) {
         bool nonAscii = false;
-        if (!DecodeUtf8Lines(ABytes, result.Lines, nonAscii))
+        if (!DecodeUtf8Lines(ABytes, result.Lines, nonAscii, &result.IsUtf8CrLf))
             result.Lines = SplitLines(DecodeUtf8Escaped(ABytes));
         result.Encoding = TTextEncoding::Utf8;
         return result;
@@ -222,6 +230,8 @@ TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDeco
     if (file.error() != QFileDevice::NoError)
         return TResult::Fail(file.errorString());
     AText = ACodePageChosen ? DecodeTextAs(bytes, ACodePage) : DecodeText(bytes, ACodePage);
+    if (AText.IsUtf8CrLf)
+        AText.Utf8CrLf = bytes;
     return TResult::Ok();
 }
 

@@ -23,6 +23,11 @@ struct TDecodedText
 {
     QList<QString> Lines;
     TTextEncoding Encoding = TTextEncoding::Ansi;
+    // The bytes were exactly the lines in UTF-8 without a byte-order mark, each ended by CR LF.
+    bool IsUtf8CrLf = false;
+    // ReadTextFile keeps the file's bytes when IsUtf8CrLf: an editor that holds its text in
+    // that form can take them as they are.
+    QByteArray Utf8CrLf;
 };
 
 // Lines end at CR LF, CR or LF; a final line break adds no empty line.

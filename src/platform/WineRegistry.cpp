@@ -115,6 +115,25 @@ bool MayNameKey(QLatin1StringView AText, QStringView AKey)
     return true;
 }
 
+// A first look at the bytes of a key line after its "[": false when they certainly do not name
+// AKey, which is written as Wine writes ASCII names, backslashes doubled. Any other escape in
+// the line leaves the answer to MayNameKey. Most of the thousands of keys of a prefix's
+// system.reg are told apart within a few bytes, without unescaping them.
+bool MayNameEscapedKey(QLatin1StringView AText, QByteArrayView AEscapedKey)
+{
+    // As MayNameKey, the last character is not compared.
+    const qsizetype compared = std::min(AText.size(), AEscapedKey.size() - 1);
+    for (qsizetype i = 0; i < compared; ++i) {
+        const char b = AText[i].toLatin1();
+        const char k = AEscapedKey[i];
+        if (b == '\\' && k != '\\')
+            return true;
+        if (AsciiLower(char16_t(uchar(b))) != AsciiLower(char16_t(uchar(k))))
+            return false;
+    }
+    return true;
+}
+
 // The name of a trimmed "[Software\\Vendor\\Key] 1700000000" line: up to the last "]".
 template <typename TView> bool IsKeyLine(TView ATrimmed, QStringView AKey)
 {
@@ -183,8 +202,12 @@ struct TKeySearch
           Results(AKeys.size()),
           Found(AKeys.size(), false)
     {
+        for (const QString &key : AKeys)
+            EscapedKeys.append(key.toLatin1().replace('\\', "\\\\"));
     }
     QList<QString> Keys;
+    // The keys as an ASCII file writes them: backslashes doubled.
+    QList<QByteArray> EscapedKeys;
     QString ValueName;
     TLookUpResults Results;
     std::vector<bool> Found;
@@ -203,7 +226,7 @@ struct TKeySearch
     bool MayOpenKey(QLatin1StringView AText) const
     {
         for (qsizetype i = 0; i < Keys.size(); ++i) {
-            if (!Found[i] && MayNameKey(AText, Keys[i]))
+            if (!Found[i] && MayNameEscapedKey(AText, EscapedKeys[i]) && MayNameKey(AText, Keys[i]))
                 return true;
         }
         return false;

@@ -1,10 +1,12 @@
 #include "model/TInnoScript.h"
+#include "model/TScriptLoad.h"
 
 #include "TestEntry.h"
 #include "platform/CodePage.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -370,17 +372,73 @@ TEST_F(ScriptTest, AnyBytesLoad)
 }
 
 // Opening with work alongside reads the lists on another thread: the result must not differ.
-TEST_F(ScriptTest, LoadingWithWorkAlongsideGivesTheSameLists)
+// Entries of every section a load links, so that threads sharing the lists out each get some.
+QByteArray EverySectionScript()
 {
     QByteArray bytes("[Files]\r\n");
     for (int i = 0; i < 2000; ++i)
         bytes += "Source: \"f" + QByteArray::number(i) + ".txt\"; DestDir: \"{app}\"\r\n";
-    bytes += "[Dirs]\r\nName: \"{app}\\data\"\r\n[Icons]\r\nName: \"{group}\\x\"; Filename: "
-             "\"{app}\\x.exe\"\r\n";
-    const QString path = WriteFile(QStringLiteral("big.iss"), bytes);
+    bytes += "[Dirs]\r\nName: \"{app}\\data\"\r\n"
+             "[Icons]\r\nName: \"{group}\\x\"; Filename: \"{app}\\x.exe\"\r\n"
+             "[INI]\r\nFilename: \"{app}\\a.ini\"; Section: \"S\"; Key: \"K\"; String: \"V\"\r\n"
+             "[Registry]\r\nRoot: HKCU; Subkey: \"Software\\A\"; ValueType: string\r\n"
+             "[Messages]\r\nWelcomeLabel1=Hi\r\n[CustomMessages]\r\nMine=Mine\r\n"
+             "[Components]\r\nName: \"main\"; Description: \"Main\"\r\n"
+             "[Tasks]\r\nName: \"icon\"; Description: \"Icon\"\r\n"
+             "[Types]\r\nName: \"full\"; Description: \"Full\"\r\n"
+             "[InstallDelete]\r\nType: files; Name: \"{app}\\old\"\r\n"
+             "[Run]\r\nFilename: \"{app}\\x.exe\"\r\n"
+             "[UninstallDelete]\r\nType: files; Name: \"{app}\\new\"\r\n";
+    return bytes;
+}
+
+// Each list of ALoaded holds what the same list of AExpected holds, each entry linked to the
+// same line.
+void ExpectSameEntries(TInnoScript &ALoaded, TInnoScript &AExpected)
+{
+    const auto lists = [](TInnoScript &AScript) {
+        return std::vector<TInnoSectionList *>{&AScript.ScriptFiles(),
+                                               &AScript.ScriptDirs(),
+                                               &AScript.Icons(),
+                                               &AScript.IniEntries(),
+                                               &AScript.RegistryEntries(),
+                                               &AScript.Messages(),
+                                               &AScript.CustomMessages(),
+                                               &AScript.Components(),
+                                               &AScript.Tasks(),
+                                               &AScript.Types(),
+                                               &AScript.InstallDeleteActions(),
+                                               &AScript.InstallRunActions(),
+                                               &AScript.UninstallDeleteActions()};
+    };
+    const std::vector<TInnoSectionList *> loaded = lists(ALoaded);
+    const std::vector<TInnoSectionList *> expected = lists(AExpected);
+    for (std::size_t l = 0; l < loaded.size(); ++l) {
+        ASSERT_EQ(loaded[l]->Count(), expected[l]->Count())
+            << expected[l]->GetSection().toStdString();
+        EXPECT_GT(loaded[l]->Count(), 0) << expected[l]->GetSection().toStdString();
+        for (qsizetype i = 0; i < loaded[l]->Count(); ++i) {
+            const TInnoSectionListItem *item = loaded[l]->ItemAt(i);
+            EXPECT_EQ(item->AsText(), expected[l]->ItemAt(i)->AsText());
+            EXPECT_EQ(ALoaded.LineFromScriptObj(item),
+                      AExpected.LineFromScriptObj(expected[l]->ItemAt(i)));
+        }
+    }
+}
+
+// The ways of loading: alone; with work alongside on the calling thread, which then takes a
+// share of the lists, over a document that had entries already; and on a thread of its own
+// from the start, helped and taken over by another.
+TEST_F(ScriptTest, EveryWayOfLoadingGivesTheSameLists)
+{
+    const QString path = WriteFile(QStringLiteral("big.iss"), EverySectionScript());
     TInnoScript plain;
     ASSERT_TRUE(plain.LoadFromFile(path).IsOk());
+    EXPECT_TRUE(plain.LoadedUtf8CrLf().isEmpty()); // dropped once the load is done
+
+    ASSERT_TRUE(Script.LoadFromFile(path).IsOk());
     qsizetype readAlongside = 0;
+    QByteArray editorBytes;
     int notified = 0;
     Script.SetOnChange([&](TInnoScript *) { ++notified; });
     ASSERT_TRUE(Script
@@ -388,18 +446,33 @@ TEST_F(ScriptTest, LoadingWithWorkAlongsideGivesTheSameLists)
                                   [&] {
                                       for (qsizetype i = 0; i < Script.Script().Count(); ++i)
                                           readAlongside += Script.Script()[i].size();
+                                      editorBytes = Script.LoadedUtf8CrLf();
                                   })
                     .IsOk());
     EXPECT_EQ(readAlongside, plain.Script().Text().size() - 2 * plain.Script().Count());
-    EXPECT_LE(notified, 2); // not once per linked entry
+    EXPECT_EQ(editorBytes, EverySectionScript()); // CR LF lines: the file's own bytes
+    EXPECT_LE(notified, 2);                       // not once per linked entry
     EXPECT_TRUE(Script.Changed());
-    ASSERT_EQ(Script.ScriptFiles().Count(), 2000);
-    EXPECT_EQ(Script.ScriptDirs().Count(), plain.ScriptDirs().Count());
-    EXPECT_EQ(Script.Icons().Count(), plain.Icons().Count());
-    for (qsizetype i = 0; i < Script.ScriptFiles().Count(); i += 397) {
-        const TInnoSectionListItem *item = Script.ScriptFiles().Items()[i];
-        EXPECT_EQ(item->AsText(), plain.ScriptFiles().Items()[i]->AsText());
-        EXPECT_EQ(Script.LineFromScriptObj(item),
-                  plain.LineFromScriptObj(plain.ScriptFiles().Items()[i]));
-    }
+    ExpectSameEntries(Script, plain);
+
+    TScriptLoad load(path);
+    ASSERT_TRUE(load.WaitForLines().IsOk());
+    EXPECT_EQ(load.Lines().Count(), plain.Script().Count());
+    EXPECT_EQ(load.Utf8CrLf(), EverySectionScript());
+    load.HelpLinking();
+    const std::unique_ptr<TInnoScript> taken = load.TakeScript();
+    QDir::setCurrent(QDir::rootPath());
+    taken->FinishLoad();
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(path).absolutePath());
+    EXPECT_EQ(taken->Filename(), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(taken->Changed());
+    ExpectSameEntries(*taken, plain);
+}
+
+// A load of a file that cannot be read says so, and leaves nothing to take.
+TEST_F(ScriptTest, ALoadOfAMissingFileFails)
+{
+    TScriptLoad load(Dir.filePath(QStringLiteral("missing.iss")));
+    EXPECT_FALSE(load.WaitForLines().IsOk());
+    EXPECT_FALSE(load.WaitForLines().IsOk()); // asked twice, the same answer
 }

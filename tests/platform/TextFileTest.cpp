@@ -38,13 +38,17 @@ TEST(TextFile, DetectsEncodingAndSplitsLines)
         QByteArray Bytes;
         TTextEncoding Encoding;
         QList<QString> Lines;
+        // The bytes are the lines in UTF-8, each ended by CR LF: an editor may take them.
+        bool Utf8CrLf = false;
     } cases[] = {
-        {"empty", QByteArray(), TTextEncoding::Ansi, {}},
+        {"empty", QByteArray(), TTextEncoding::Ansi, {}, true},
         {"ascii, mixed breaks",
          QByteArray("a\r\nb\nc\rd"),
          TTextEncoding::Ansi,
          {"a", "b", "c", "d"}},
-        {"final break adds no line", QByteArray("a\r\n\r\n"), TTextEncoding::Ansi, {"a", ""}},
+        {"final break adds no line", QByteArray("a\r\n\r\n"), TTextEncoding::Ansi, {"a", ""}, true},
+        {"CR before CR LF", QByteArray("a\r\r\n"), TTextEncoding::Ansi, {"a", ""}},
+        {"utf-8, CR LF", QByteArray("x=中\r\ny\r\n"), TTextEncoding::Utf8, {"x=中", "y"}, true},
         {"utf-8 without mark",
          QByteArray("[Setup]\nAppName=中文\n"),
          TTextEncoding::Utf8,
@@ -70,6 +74,7 @@ TEST(TextFile, DetectsEncodingAndSplitsLines)
         const TDecodedText text = DecodeText(c.Bytes, Latin());
         EXPECT_EQ(text.Encoding, c.Encoding) << c.Name;
         EXPECT_EQ(text.Lines, c.Lines) << c.Name;
+        EXPECT_EQ(text.IsUtf8CrLf, c.Utf8CrLf) << c.Name;
     }
 }
 

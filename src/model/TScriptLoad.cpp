@@ -1,0 +1,55 @@
+#include "model/TScriptLoad.h"
+
+#include "model/TInnoScript.h"
+
+namespace Kestrin {
+
+TScriptLoad::TScriptLoad(const QString &AFileName)
+    : FFileName(AFileName),
+      FScript(std::make_unique<TInnoScript>()),
+      FReadResult(FRead.get_future())
+{
+    FThread = std::thread([this] {
+        const TResult read = FScript->ReadFile(FFileName);
+        FRead.set_value(read);
+        if (read)
+            FScript->LinkEntries();
+    });
+}
+
+TScriptLoad::~TScriptLoad()
+{
+    if (FThread.joinable())
+        FThread.join();
+}
+
+TResult TScriptLoad::WaitForLines()
+{
+    // The answer is kept: the future gives it only once.
+    if (FReadResult.valid())
+        FReadAnswer = FReadResult.get();
+    return FReadAnswer;
+}
+
+const TLineList &TScriptLoad::Lines() const
+{
+    return FScript->Script();
+}
+
+const QByteArray &TScriptLoad::Utf8CrLf() const
+{
+    return FScript->LoadedUtf8CrLf();
+}
+
+void TScriptLoad::HelpLinking()
+{
+    FScript->LinkEntries();
+}
+
+std::unique_ptr<TInnoScript> TScriptLoad::TakeScript()
+{
+    FThread.join();
+    return std::move(FScript);
+}
+
+} // namespace Kestrin
