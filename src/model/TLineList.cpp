@@ -65,7 +65,7 @@ void TLineList::Replace(qsizetype AIndex, const QString &AText)
     if (header)
         Changed();
     else
-        Notify();
+        TextChanged();
 }
 
 void TLineList::Insert(qsizetype AIndex, const QString &AText)
@@ -116,7 +116,7 @@ void TLineList::Exchange(qsizetype AIndex1, qsizetype AIndex2)
     if (IsSectionHeader(FLines[AIndex1].Text) || IsSectionHeader(FLines[AIndex2].Text))
         Changed();
     else
-        Notify();
+        TextChanged();
 }
 
 void TLineList::Clear()
@@ -185,14 +185,22 @@ qsizetype TLineList::IndexOfName(QStringView AName) const
     // script on every key.
     if (AName.contains(u'='))
         return -1;
+    {
+        const std::lock_guard lock(FNameLookUpLock);
+        if (FNameLookUp.Generation == FTextGeneration && FNameLookUp.Name == AName)
+            return FNameLookUp.Index;
+    }
     const qsizetype length = AName.size();
-    for (qsizetype i = 0; i < FLines.size(); ++i) {
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < FLines.size() && found < 0; ++i) {
         const QString &text = FLines[i].Text;
         if (text.size() > length && text[length] == u'=' &&
             QStringView(text).first(length).compare(AName, Qt::CaseInsensitive) == 0)
-            return i;
+            found = i;
     }
-    return -1;
+    const std::lock_guard lock(FNameLookUpLock);
+    FNameLookUp = {AName.toString(), found, FTextGeneration};
+    return found;
 }
 
 QString TLineList::Value(QStringView AName) const

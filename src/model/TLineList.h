@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace Kestrin {
 
@@ -77,6 +78,12 @@ private:
     void Changed()
     {
         ++FHeaderGeneration;
+        TextChanged();
+    }
+    // A change of some line's text or place.
+    void TextChanged()
+    {
+        ++FTextGeneration;
         Notify();
     }
     void Notify()
@@ -92,6 +99,17 @@ private:
     // load link their lines from several threads.
     std::atomic<bool> FMayHaveLinks = false;
     quint64 FHeaderGeneration = 0;
+    quint64 FTextGeneration = 0;
+    // The last name looked up and where it was, while no text changed: the window asks the
+    // same name of a long script several times in a row. Readers may be on several threads.
+    struct TNameLookUp
+    {
+        QString Name;
+        qsizetype Index = -1;
+        quint64 Generation = ~quint64(0);
+    };
+    mutable std::mutex FNameLookUpLock;
+    mutable TNameLookUp FNameLookUp;
 };
 
 } // namespace Kestrin

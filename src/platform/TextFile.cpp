@@ -81,6 +81,23 @@ QString DecodeUtf8Escaped(QByteArrayView ABytes)
     return result;
 }
 
+bool IsAsciiBytes(QByteArrayView ABytes)
+{
+    // Eight bytes at a time: the high bits of all of them in one test.
+    const char *data = ABytes.data();
+    const qsizetype size = ABytes.size();
+    quint64 high = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        high |= word;
+    }
+    for (; i < size; ++i)
+        high |= uchar(data[i]);
+    return (high & 0x8080808080808080ULL) == 0;
+}
+
 // Lines of a UTF-8 file, each decoded on its own so that the whole text never exists twice.
 // Returns false when the bytes are not valid UTF-8.
 // ACrLf (when given) is set when every line, the last one too, ended with CR LF.
@@ -97,6 +114,12 @@ bool DecodeUtf8Lines(QByteArrayView ABytes, QList<QString> &ALines, bool &ANonAs
     ForEachByteLine(ABytes, [&](QByteArrayView ALine) {
         if (!valid)
             return;
+        // ASCII, the usual script line, needs no decoder and cannot be in error.
+        if (IsAsciiBytes(ALine)) {
+            ALines.append(QString::fromLatin1(ALine));
+            withCrLf += ALine.size() + 2;
+            return;
+        }
         QString line = decoder.decode(ALine);
         if (decoder.hasError()) {
             valid = false;

@@ -2,6 +2,8 @@
 
 #include "TestEntry.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Kestrin;
@@ -74,4 +76,24 @@ TEST(LineList, NameValueAccess)
     EXPECT_EQ(lines[lines.Count() - 1], QStringLiteral("New=v"));
     lines.SetValue(u"appname", QString());
     EXPECT_EQ(lines.Value(u"AppName"), QStringLiteral("Second"));
+
+    // The same name asked again answers from what it found, until any line changes.
+    const qsizetype second = lines.IndexOfName(u"AppName");
+    const struct
+    {
+        const char *Change;
+        std::function<void()> Make;
+        const char *Expected;
+    } changes[] = {
+        {"replace", [&] { lines.Replace(0, QStringLiteral("APPNAME=Zero")); }, "Zero"},
+        {"exchange", [&] { lines.Exchange(0, second); }, "Second"},
+        {"insert", [&] { lines.Insert(0, QStringLiteral("appname=Top")); }, "Top"},
+        {"delete", [&] { lines.Delete(0); }, "Second"},
+        {"link only", [&] { lines.SetLink(1, nullptr); }, "Second"},
+    };
+    for (const auto &c : changes) {
+        EXPECT_FALSE(lines.Value(u"appname").isEmpty());
+        c.Make();
+        EXPECT_EQ(lines.Value(u"AppName"), QLatin1StringView(c.Expected)) << c.Change;
+    }
 }
