@@ -35,6 +35,14 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
+// What a closed window left to be deleted later goes now, outside the timed part, not in the
+// next load's event processing.
+void DisposeOfTheRest()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // The baseline: the file read and put into a bare editor, which is then shown.
 std::unique_ptr<QsciScintilla> BareEditor(const QString &AScript)
 {
@@ -104,6 +112,7 @@ void BM_StartupAgainstBareLoad(benchmark::State &state)
         window += std::chrono::duration<double>(Clock::now() - start).count();
         state.PauseTiming();
         main.reset();
+        DisposeOfTheRest();
         state.ResumeTiming();
     }
     const double n = double(state.iterations());
@@ -233,7 +242,9 @@ void BM_SideListsTick(benchmark::State &state)
 
 BENCHMARK(BM_BareScintillaLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MainWindowStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartupAgainstBareLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A second of pairs per repetition: a repetition of one pair would mostly measure how warm
+// the process happens to be.
+BENCHMARK(BM_StartupAgainstBareLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_SideListsTick)->Arg(100'000)->Arg(500'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeInBareEditor)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TypeInMainWindow)->Unit(benchmark::kMicrosecond)->UseRealTime();
