@@ -7,7 +7,7 @@ namespace Kestrin {
 TScriptLoad::TScriptLoad(const QString &AFileName)
     : FFileName(AFileName),
       FScript(std::make_unique<TInnoScript>()),
-      FReadResult(FRead.get_future())
+      FReadResult(FRead.get_future().share())
 {
     FThread = std::thread([this] {
         const TResult read = FScript->ReadFile(FFileName);
@@ -25,10 +25,7 @@ TScriptLoad::~TScriptLoad()
 
 TResult TScriptLoad::WaitForLines()
 {
-    // The answer is kept: the future gives it only once.
-    if (FReadResult.valid())
-        FReadAnswer = FReadResult.get();
-    return FReadAnswer;
+    return FReadResult.get();
 }
 
 const TLineList &TScriptLoad::Lines() const

@@ -45,8 +45,7 @@ private:
     QString FFileName;
     std::unique_ptr<TInnoScript> FScript;
     std::promise<TResult> FRead;
-    std::future<TResult> FReadResult;
-    TResult FReadAnswer = TResult::Ok();
+    std::shared_future<TResult> FReadResult;
     std::thread FThread;
 };
 

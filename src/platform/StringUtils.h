@@ -13,7 +13,9 @@ inline char16_t AsciiLower(char16_t c)
     return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
 }
 
-inline QStringView TrimView(QStringView AText)
+// Without blanks and control characters at either end: a QStringView, or a QLatin1StringView
+// over a file's bytes.
+template <typename TView> TView TrimBlanks(TView AText)
 {
     qsizetype begin = 0;
     qsizetype end = AText.size();
@@ -22,6 +24,11 @@ inline QStringView TrimView(QStringView AText)
     while (end > begin && AText[end - 1].unicode() <= 0x20)
         --end;
     return AText.sliced(begin, end - begin);
+}
+
+inline QStringView TrimView(QStringView AText)
+{
+    return TrimBlanks(AText);
 }
 QString Trim(const QString &AText);
 QString TrimLeft(const QString &AText);

@@ -82,46 +82,30 @@ QString Unescape(QStringView AText)
 }
 
 // Whether the escaped name of a "[...]" line names AKey (which has no leading backslash),
-// ASCII letters in either case. Compared while it is unescaped: the thousands of keys of a
-// prefix's files cost no string each.
-template <typename TView> bool SameKey(TView AEscaped, QStringView AKey)
+// ASCII letters in either case; or with APrefix, whether it may begin with the name of AKey,
+// all but its last character (which a lone backslash ending the name would spoil). Compared
+// while it is unescaped: the thousands of keys of a prefix's files cost no string each.
+template <typename TView> bool NamesKey(TView AEscaped, QStringView AKey, bool APrefix = false)
 {
     TUnescaper<TView> name(AEscaped);
     std::optional<QChar> c = name.Next();
     while (c && *c == u'\\')
         c = name.Next();
-    for (const QChar k : AKey) {
+    for (const QChar k : APrefix ? AKey.first(std::max<qsizetype>(AKey.size() - 1, 0)) : AKey) {
         if (!c || AsciiLower(c->unicode()) != AsciiLower(k.unicode()))
             return false;
         c = name.Next();
     }
-    return !c;
-}
-
-// Whether the escaped text from AText on may begin with the name of AKey, all but its last
-// character (which a lone backslash ending the name would spoil): most keys of a file differ
-// from AKey within a few characters.
-bool MayNameKey(QLatin1StringView AText, QStringView AKey)
-{
-    TUnescaper name(AText);
-    std::optional<QChar> c = name.Next();
-    while (c && *c == u'\\')
-        c = name.Next();
-    for (const QChar k : AKey.first(std::max<qsizetype>(AKey.size() - 1, 0))) {
-        if (!c || AsciiLower(c->unicode()) != AsciiLower(k.unicode()))
-            return false;
-        c = name.Next();
-    }
-    return true;
+    return APrefix || !c;
 }
 
 // A first look at the bytes of a key line after its "[": false when they certainly do not name
 // AKey, which is written as Wine writes ASCII names, backslashes doubled. Any other escape in
-// the line leaves the answer to MayNameKey. Most of the thousands of keys of a prefix's
+// the line leaves the answer to NamesKey. Most of the thousands of keys of a prefix's
 // system.reg are told apart within a few bytes, without unescaping them.
 bool MayNameEscapedKey(QLatin1StringView AText, QByteArrayView AEscapedKey)
 {
-    // As MayNameKey, the last character is not compared.
+    // As NamesKey for a prefix, the last character is not compared.
     const qsizetype compared = std::min(AText.size(), AEscapedKey.size() - 1);
     for (qsizetype i = 0; i < compared; ++i) {
         const char b = AText[i].toLatin1();
@@ -140,7 +124,7 @@ template <typename TView> bool IsKeyLine(TView ATrimmed, QStringView AKey)
     qsizetype close = ATrimmed.size() - 1;
     while (close > 0 && ATrimmed[close] != QLatin1Char(']'))
         --close;
-    return close > 0 && SameKey(ATrimmed.sliced(1, close - 1), AKey);
+    return close > 0 && NamesKey(ATrimmed.sliced(1, close - 1), AKey);
 }
 
 // The text of a quoted string starting at AText[AStart] (the quote); AEnd gets the index after
@@ -179,17 +163,6 @@ bool IsAscii(QByteArrayView ABytes)
     return std::all_of(ABytes.begin(), ABytes.end(), [](char b) { return uchar(b) < 0x80; });
 }
 
-QLatin1StringView TrimmedLatin1(QLatin1StringView ALine)
-{
-    qsizetype begin = 0;
-    qsizetype end = ALine.size();
-    while (begin < end && ALine[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && ALine[end - 1].unicode() <= 0x20)
-        --end;
-    return ALine.sliced(begin, end - begin);
-}
-
 using TLookUpResults = std::vector<std::optional<QString>>;
 
 // Several keys are looked for in one reading of a file: the prefix's system.reg is megabytes
@@ -226,7 +199,8 @@ struct TKeySearch
     bool MayOpenKey(QLatin1StringView AText) const
     {
         for (qsizetype i = 0; i < Keys.size(); ++i) {
-            if (!Found[i] && MayNameEscapedKey(AText, EscapedKeys[i]) && MayNameKey(AText, Keys[i]))
+            if (!Found[i] && MayNameEscapedKey(AText, EscapedKeys[i]) &&
+                NamesKey(AText, Keys[i], true))
                 return true;
         }
         return false;
@@ -366,7 +340,7 @@ TLookUpResults LookUp(const QString &AFile, const QList<QString> &AKeys, const Q
                 return DecodedLookUp(AFile, search);
             const QLatin1StringView line(bytes);
             if (search.Open < 0)
-                search.OpenKeyLine(TrimmedLatin1(line));
+                search.OpenKeyLine(TrimBlanks(line));
             else if (!ReadLine(QString(line), search))
                 return std::move(search.Results);
             at = end + 1;

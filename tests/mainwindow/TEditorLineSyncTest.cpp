@@ -2,12 +2,15 @@
 
 #include "model/TLineList.h"
 
+#include "TRandomEdits.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QRandomGenerator>
 #include <QTest>
 
 using namespace Kestrin;
+using namespace KestrinTest;
 
 // The line list must hold after every edit exactly what a whole-text assignment of the
 // editor's text would give it.
@@ -48,25 +51,11 @@ private Q_SLOTS:
         QRandomGenerator random(20261215);
         for (int step = 0; step < 3000; ++step) {
             const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-            // Where a caret can stand: between characters, never inside one or inside a CR LF.
-            const auto boundary = [&](long APosition) {
-                return long(editor.SendScintilla(
-                    QsciScintillaBase::SCI_POSITIONBEFORE,
-                    editor.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, APosition)));
-            };
-            const long position = length ? boundary(long(random.bounded(int(length + 1)))) : 0;
-            if (random.bounded(3) == 0 && length > 0) {
-                long end = position;
-                for (int i = random.bounded(6); i >= 0; --i)
-                    end = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, end);
-                if (end > position)
-                    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, position,
-                                         end - position);
-            } else {
-                const QByteArray &piece = pieces[random.bounded(int(pieces.size()))];
-                editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)position,
-                                     piece.constData());
-            }
+            const long position = RandomCaretPosition(editor, random);
+            if (random.bounded(3) == 0 && length > 0)
+                DeleteAFewCharacters(editor, random, position);
+            else
+                InsertAPiece(editor, random, position, pieces);
             if (random.bounded(50) == 0)
                 editor.undo();
             if (lines.ToStringList() != Expected(editor))

@@ -4,6 +4,8 @@
 #include "model/TLineList.h"
 #include "widgets/Icons.h"
 
+#include "TRandomEdits.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessible>
@@ -19,6 +21,7 @@
 #include <qpa/qplatformintegration.h>
 
 using namespace Kestrin;
+using namespace KestrinTest;
 
 namespace {
 
@@ -302,20 +305,10 @@ private Q_SLOTS:
         QRandomGenerator random(20261216);
         for (int step = 0; step < 3000 && failure.isEmpty(); ++step) {
             const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-            const auto boundary = [&](long APosition) {
-                return long(editor.SendScintilla(
-                    QsciScintillaBase::SCI_POSITIONBEFORE,
-                    editor.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, APosition)));
-            };
-            const long position = length ? boundary(long(random.bounded(int(length + 1)))) : 0;
+            const long position = RandomCaretPosition(editor, random);
             const int kind = random.bounded(100);
             if (kind < 30 && length > 0) {
-                long end = position;
-                for (int i = random.bounded(6); i >= 0; --i)
-                    end = editor.SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER, end);
-                if (end > position)
-                    editor.SendScintilla(QsciScintillaBase::SCI_DELETERANGE, position,
-                                         end - position);
+                DeleteAFewCharacters(editor, random, position);
             } else if (kind < 33) {
                 editor.undo();
             } else if (kind == 33) {
@@ -324,9 +317,7 @@ private Q_SLOTS:
             } else if (kind == 34) {
                 editor.setText(QStringLiteral("新的\r\n文本😀\n"));
             } else {
-                const QByteArray &piece = pieces[random.bounded(int(pieces.size()))];
-                editor.SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, (unsigned long)position,
-                                     piece.constData());
+                InsertAPiece(editor, random, position, pieces);
             }
         }
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
