@@ -19,8 +19,9 @@ constexpr qsizetype HashedParseThreshold = 32;
 
 qsizetype TInnoSectionListItem::IndexOf(QStringView AName) const
 {
-    for (qsizetype i = 0; i < FValues.size(); ++i) {
-        if (FValues[i].ValueLength > 0 && SameTextAscii(ParameterName(i), AName))
+    const TParameters &values = Values();
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values[i].ValueLength > 0 && SameTextAscii(ParameterName(i), AName))
             return i;
     }
     return -1;
@@ -40,7 +41,7 @@ void TInnoSectionListItem::StoreRaw(QStringView AName, QStringView ARawValue)
 
     // Rebuilt in composed form, so the entry's line text usually comes for free afterwards.
     QString text;
-    QVarLengthArray<TParameter, 5> values;
+    TParameters values;
     values.reserve(FValues.size() + 1);
     bool composed = true;
     const auto append = [&](QStringView AParamName, QStringView AValue) {
@@ -77,9 +78,10 @@ QString TInnoSectionListItem::GetAsText() const
 {
     if (FComposed)
         return FText;
+    const TParameters &values = Values();
     QString text;
-    text.reserve(FText.size() + 2 * FValues.size());
-    for (qsizetype i = 0; i < FValues.size(); ++i) {
+    text.reserve(FText.size() + 2 * values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
         const QStringView value = TrimView(RawValue(i));
         if (value.isEmpty())
             continue;
@@ -96,6 +98,13 @@ void TInnoSectionListItem::SetAsText(const QString &AValue)
     FText = AValue;
     FValues.clear();
     FComposed = false;
+    FParsed = false;
+}
+
+void TInnoSectionListItem::Parse() const
+{
+    // Set first: the look-ups below see the parameters parsed so far.
+    FParsed = true;
     const QStringView line(FText);
     // Removed parameters keep their slot with an empty value until the end, so each piece
     // costs the same however long the line is.

@@ -35,7 +35,8 @@ public:
     // The header of the entry's section, such as "[Files]".
     virtual QString GetSection() const = 0;
     virtual QString GetAsText() const;
-    // Takes the line by value: parsed parameters point into it, so no text is copied.
+    // Shares the line's text; it is parsed when a parameter is first asked for, since most
+    // entries of a script that opens are never looked at one by one.
     virtual void SetAsText(const QString &AValue);
 
     QString AsText() const { return GetAsText(); }
@@ -57,14 +58,16 @@ public:
     int Line() const { return FLine; }
     void SetLine(int ALine) { FLine = ALine; }
 
-    qsizetype ParameterCount() const { return FValues.size(); }
+    qsizetype ParameterCount() const { return Values().size(); }
     QStringView ParameterName(qsizetype AIndex) const
     {
-        return QStringView(FText).sliced(FValues[AIndex].NameStart, FValues[AIndex].NameLength);
+        const TParameter &parameter = Values()[AIndex];
+        return QStringView(FText).sliced(parameter.NameStart, parameter.NameLength);
     }
     QStringView RawValue(qsizetype AIndex) const
     {
-        return QStringView(FText).sliced(FValues[AIndex].ValueStart, FValues[AIndex].ValueLength);
+        const TParameter &parameter = Values()[AIndex];
+        return QStringView(FText).sliced(parameter.ValueStart, parameter.ValueLength);
     }
     // The raw value of a parameter, quotes included; empty when absent.
     QStringView RawValue(QStringView AName) const;
@@ -92,13 +95,23 @@ private:
         qint32 ValueStart;
         qint32 ValueLength;
     };
+    using TParameters = QVarLengthArray<TParameter, 5>;
+    const TParameters &Values() const
+    {
+        if (!FParsed)
+            Parse();
+        return FValues;
+    }
+    void Parse() const;
     qsizetype IndexOf(QStringView AName) const;
 
     // The parsed line, or after a change the composed parameters; shared with the script line
     // where it can be, so that an entry costs little more than its offsets.
     QString FText;
     // Most entries have a handful of parameters: kept inside the entry, one allocation each.
-    QVarLengthArray<TParameter, 5> FValues;
+    // Filled from FText on first use, so an entry is parsed on the thread that reads it.
+    mutable TParameters FValues;
+    mutable bool FParsed = true;
     // FText is exactly what GetAsText would compose, so composing is free.
     bool FComposed = false;
     mutable qsizetype FLinkHint = -1;
