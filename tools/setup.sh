@@ -268,7 +268,7 @@ KESTRIN_QSCINTILLA_PATCH=$KESTRIN_ROOT/third_party/qscintilla/accessibility-offs
 KESTRIN_QSCINTILLA_NAME=qscintilla2_qt6_kestrin
 kestrin_qscintilla() {
     local dir=$KESTRIN_QSCINTILLA_DIR want
-    want="recipe 2 patch $(sha256sum <"$KESTRIN_QSCINTILLA_PATCH" | cut -d' ' -f1)"
+    want="recipe 3 patch $(sha256sum <"$KESTRIN_QSCINTILLA_PATCH" | cut -d' ' -f1)"
     if [ -f "$dir/lib/lib$KESTRIN_QSCINTILLA_NAME.so" ] && [ -f "$dir/stamp" ] &&
         [ "$(head -n1 "$dir/stamp")" = "$want" ]; then
         return 0
@@ -295,8 +295,12 @@ kestrin_qscintilla() {
             -after TARGET=$KESTRIN_QSCINTILLA_NAME >/dev/null &&
         make -s -j "$(nproc)" >/dev/null) || kestrin_fail "building QScintilla"
     rm -rf "$dir.part" && mkdir -p "$dir.part/lib" "$dir.part/include"
-    cp -a "$src/kestrin-build"/lib$KESTRIN_QSCINTILLA_NAME.so* "$dir.part/lib/" &&
+    # Scintilla's loader interface too: the window fills a document on another thread with it.
+    mkdir -p "$dir.part/include/scintilla" &&
+        cp -a "$src/kestrin-build"/lib$KESTRIN_QSCINTILLA_NAME.so* "$dir.part/lib/" &&
         cp -a "$src/src/Qsci" "$dir.part/include/" &&
+        cp -a "$src/scintilla/include/ILoader.h" "$src/scintilla/include/Sci_Position.h" \
+            "$dir.part/include/scintilla/" &&
         echo "$want" >"$dir.part/stamp" &&
         echo "source $(basename "$src")" >>"$dir.part/stamp" ||
         kestrin_fail "installing QScintilla into $dir"

@@ -76,11 +76,10 @@ void AssignAll(QsciScintilla &AEditor, TLineList &ALines)
     ALines.SetText(EditorText(AEditor));
 }
 
-namespace {
-
-// The lines as the editor would hold them: UTF-8, each line ended by CR LF.
-QByteArray LinesAsEditorBytes(const TLineList &ALines)
+QByteArray LinesAsEditorBytes(const TLineList &ALines, const QByteArray &AUtf8CrLf)
 {
+    if (!AUtf8CrLf.isEmpty())
+        return AUtf8CrLf;
     qsizetype characters = 0;
     for (qsizetype i = 0; i < ALines.Count(); ++i)
         characters += ALines[i].size() + 2;
@@ -96,8 +95,6 @@ QByteArray LinesAsEditorBytes(const TLineList &ALines)
     bytes.truncate(out - bytes.constData());
     return bytes;
 }
-
-} // namespace
 
 bool InStep(QsciScintilla &AEditor, const TLineList &ALines)
 {
@@ -125,7 +122,7 @@ bool InStep(QsciScintilla &AEditor, const TLineList &ALines)
 void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines, const QByteArray &AUtf8CrLf)
 {
     AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, false);
-    const QByteArray bytes = AUtf8CrLf.isEmpty() ? LinesAsEditorBytes(ALines) : AUtf8CrLf;
+    const QByteArray bytes = LinesAsEditorBytes(ALines, AUtf8CrLf);
     AEditor.SendScintilla(QsciScintillaBase::SCI_SETTEXT, bytes.constData());
     AEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, true);
     AEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);

@@ -26,9 +26,12 @@ bool ApplyEdit(QsciScintilla &AEditor, TLineList &ALines, int APosition, int ALi
 // Rewrites every line from the editor's text.
 void AssignAll(QsciScintilla &AEditor, TLineList &ALines);
 
+// The lines as the editor holds them: UTF-8, each line ended by CR LF. AUtf8CrLf, when not
+// empty, is that text already: a file's bytes that read as exactly these lines.
+QByteArray LinesAsEditorBytes(const TLineList &ALines, const QByteArray &AUtf8CrLf = QByteArray());
+
 // Puts the lines into the editor as its whole text (each line followed by CR LF), outside the
-// undo history. AUtf8CrLf, when not empty, is that text already in UTF-8: a file's bytes that
-// read as exactly these lines.
+// undo history, AUtf8CrLf as above. Scintilla takes the text up to a NUL.
 void LoadEditor(QsciScintilla &AEditor, const TLineList &ALines,
                 const QByteArray &AUtf8CrLf = QByteArray());
 

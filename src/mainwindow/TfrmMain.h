@@ -41,6 +41,7 @@ class TInnoIncludeFileList;
 class TInnoPreferences;
 class TInnoScript;
 class TScriptLoad;
+class TEditorLoad;
 class TScriptHighlighter;
 class TScriptLexerAdapter;
 
@@ -262,7 +263,8 @@ private:
     void OpenScript(const QString &APath, const TCodePage *ACodePage);
     // Reads the script into the document with the editor filled alongside, from the preload
     // when it is of this file.
-    TResult LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> APreload, bool &AFilled);
+    TResult LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> APreload,
+                       std::shared_ptr<TEditorLoad> AEditorLoad, bool &AFilled);
     // The window's hooks on the document; again when the document is replaced.
     void ConnectScript();
     void RestoreSplits();
@@ -326,6 +328,8 @@ private:
     // The script on the command line, read while the window is being built; taken by the
     // first opening.
     std::unique_ptr<TScriptLoad> FPreload;
+    // The script editor's document, which the preload's thread fills once it has the lines.
+    std::shared_ptr<TEditorLoad> FEditorLoad;
     std::unique_ptr<TInnoScript> FScript;
     std::unique_ptr<TInnoPreferences> FPreferences;
     std::unique_ptr<TInnoIncludeFileList> FIncludes;

@@ -5,6 +5,7 @@
 #include "compile/TCompileThread.h"
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/TEditorLineSync.h"
+#include "mainwindow/TEditorLoad.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "model/TInnoScript.h"
 #include "model/TScriptLoad.h"
@@ -135,6 +136,7 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
 {
     // The preload is the first opening's or nobody's.
     std::unique_ptr<TScriptLoad> preload = std::move(FPreload);
+    std::shared_ptr<TEditorLoad> editorLoad = std::move(FEditorLoad);
     if (!QFileInfo(APath).isFile())
         return;
     // Each script is read by the default rule unless the user has named its code page.
@@ -146,7 +148,9 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
         TBusyCursor busy;
         BeginUpdating();
         bool filled = false;
-        const TResult loaded = LoadScript(APath, ACodePage ? nullptr : std::move(preload), filled);
+        const TResult loaded =
+            ACodePage ? LoadScript(APath, nullptr, nullptr, filled)
+                      : LoadScript(APath, std::move(preload), std::move(editorLoad), filled);
         if (!loaded) {
             // The script still shown is saved as it was read.
             FScript->SetCodePage(previousPage);
@@ -184,10 +188,8 @@ void TfrmMain::OpenScript(const QString &APath, const TCodePage *ACodePage)
 }
 
 TResult TfrmMain::LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> APreload,
-                             bool &AFilled)
+                             std::shared_ptr<TEditorLoad> AEditorLoad, bool &AFilled)
 {
-    // The editor is filled while the entry lists are linked on the other core; then this
-    // thread takes a share of the lists that are left.
     const auto fill = [this, &AFilled](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
         TEditorLineSync::LoadEditor(*FSynEditInno, ALines, AUtf8CrLf);
         AFilled = true;
@@ -196,9 +198,17 @@ TResult TfrmMain::LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> 
     // entry pages take it when first shown). A preload that could not read its file is not
     // used: the file is read again here, and a failure is told as for any opening.
     if (APreload && APreload->FileName() == APath && FLists.isEmpty() && APreload->WaitForLines()) {
-        fill(APreload->Lines(), APreload->Utf8CrLf());
+        // The editor's document is filled on the preload's thread while this one links entry
+        // lists; without it, this thread fills the editor first and links what is left.
+        if (!AEditorLoad)
+            fill(APreload->Lines(), APreload->Utf8CrLf());
         APreload->HelpLinking();
         std::unique_ptr<TInnoScript> script = APreload->TakeScript();
+        if (AEditorLoad) {
+            AFilled = AEditorLoad->Attach(*FSynEditInno);
+            if (!AFilled)
+                fill(script->Script(), script->LoadedUtf8CrLf());
+        }
         // What the start-up has set on the document so far.
         script->SetInnoSetupDir(FScript->InnoSetupDir());
         FScript = std::move(script);
@@ -207,6 +217,7 @@ TResult TfrmMain::LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> 
         return TResult::Ok();
     }
     APreload.reset(); // its thread is done before the file is read again
+    AEditorLoad.reset();
     return FScript->LoadFromFile(APath,
                                  [&] { fill(FScript->Script(), FScript->LoadedUtf8CrLf()); });
 }

@@ -3,15 +3,19 @@
 
 #include "environment/TInnoPreferences.h"
 #include "mainwindow/TEditorLineSync.h"
+#include "mainwindow/TEditorLoad.h"
 #include "mainwindow/TEntryListModel.h"
 #include "mainwindow/TEntryListView.h"
 #include "mainwindow/TInnoIncludeFile.h"
 #include "mainwindow/TScriptLexerAdapter.h"
 #include "model/TInnoScript.h"
+#include "model/TScriptLoad.h"
 #include "settings/SetupDirectives.h"
 #include "widgets/Icons.h"
 
 #include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -278,6 +282,19 @@ QWidget *TfrmMain::CreateScriptPage()
 
     FSynEditInno = new QsciScintilla(page);
     FSynEditInno->setObjectName(QStringLiteral("SynEditInno"));
+    if (FPreload) {
+        // The preload's thread fills the editor's document as soon as it has the lines, while
+        // this one goes on building the window.
+        // A UTF-8 script, the usual kind, takes in the editor what it takes on disk.
+        auto load =
+            std::make_shared<TEditorLoad>(*FSynEditInno, QFileInfo(FPreload->FileName()).size());
+        const bool taken =
+            FPreload->RunAfterRead([load](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
+                load->Fill(ALines, AUtf8CrLf);
+            });
+        if (taken)
+            FEditorLoad = std::move(load);
+    }
     FScriptLexer = new TScriptLexerAdapter(*FHighlighter, this);
     FSynEditInno->setUtf8(true);
     FSynEditInno->setEolMode(QsciScintilla::EolWindows);

@@ -12,8 +12,17 @@ TScriptLoad::TScriptLoad(const QString &AFileName)
     FThread = std::thread([this] {
         const TResult read = FScript->ReadFile(FFileName);
         FRead.set_value(read);
-        if (read)
-            FScript->LinkEntries();
+        TLinesWork work;
+        {
+            const std::lock_guard lock(FAfterReadLock);
+            FPastRead = true;
+            work = std::move(FAfterRead);
+        }
+        if (!read)
+            return;
+        if (work)
+            work(FScript->Script(), FScript->LoadedUtf8CrLf());
+        FScript->LinkEntries();
     });
 }
 
@@ -36,6 +45,15 @@ const TLineList &TScriptLoad::Lines() const
 const QByteArray &TScriptLoad::Utf8CrLf() const
 {
     return FScript->LoadedUtf8CrLf();
+}
+
+bool TScriptLoad::RunAfterRead(TLinesWork AWork)
+{
+    const std::lock_guard lock(FAfterReadLock);
+    if (FPastRead)
+        return false;
+    FAfterRead = std::move(AWork);
+    return true;
 }
 
 void TScriptLoad::HelpLinking()

@@ -5,8 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace Kestrin {
@@ -34,6 +36,12 @@ public:
     const TLineList &Lines() const;
     // The file's bytes when they are exactly the lines in UTF-8, each ended by CR LF.
     const QByteArray &Utf8CrLf() const;
+    // Work for the load's own thread once the file is read and before it links entries: the
+    // window fills its editor there. The work gets the lines and Utf8CrLf, and may only read
+    // them. False when the thread is already past that point: the caller does the work itself.
+    // When the read fails, the work is dropped unrun.
+    using TLinesWork = std::function<void(const TLineList &, const QByteArray &)>;
+    bool RunAfterRead(TLinesWork AWork);
     // Links entries alongside the load's own thread until none are left. Only after
     // WaitForLines succeeded.
     void HelpLinking();
@@ -46,6 +54,9 @@ private:
     std::unique_ptr<TInnoScript> FScript;
     std::promise<TResult> FRead;
     std::shared_future<TResult> FReadResult;
+    std::mutex FAfterReadLock;
+    TLinesWork FAfterRead;
+    bool FPastRead = false;
     std::thread FThread;
 };
 

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace Kestrin;
 
 namespace {
@@ -456,11 +458,30 @@ TEST_F(ScriptTest, EveryWayOfLoadingGivesTheSameLists)
     ExpectSameEntries(Script, plain);
 
     TScriptLoad load(path);
+    // Work after the read runs on the load's thread, once, if it came in time.
+    int ran = 0;
+    qsizetype workLines = 0;
+    QByteArray workBytes;
+    std::thread::id workThread;
+    const bool accepted =
+        load.RunAfterRead([&](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
+            ++ran;
+            workLines = ALines.Count();
+            workBytes = AUtf8CrLf;
+            workThread = std::this_thread::get_id();
+        });
     ASSERT_TRUE(load.WaitForLines().IsOk());
     EXPECT_EQ(load.Lines().Count(), plain.Script().Count());
     EXPECT_EQ(load.Utf8CrLf(), EverySectionScript());
     load.HelpLinking();
     const std::unique_ptr<TInnoScript> taken = load.TakeScript();
+    EXPECT_EQ(ran, accepted ? 1 : 0);
+    if (accepted) {
+        EXPECT_EQ(workLines, plain.Script().Count());
+        EXPECT_EQ(workBytes, EverySectionScript());
+        EXPECT_NE(workThread, std::this_thread::get_id());
+    }
+    EXPECT_FALSE(load.RunAfterRead([&](const TLineList &, const QByteArray &) { ++ran; }));
     QDir::setCurrent(QDir::rootPath());
     taken->FinishLoad();
     EXPECT_EQ(QDir::currentPath(), QFileInfo(path).absolutePath());
@@ -472,7 +493,12 @@ TEST_F(ScriptTest, EveryWayOfLoadingGivesTheSameLists)
 // A load of a file that cannot be read says so, and leaves nothing to take.
 TEST_F(ScriptTest, ALoadOfAMissingFileFails)
 {
-    TScriptLoad load(Dir.filePath(QStringLiteral("missing.iss")));
-    EXPECT_FALSE(load.WaitForLines().IsOk());
-    EXPECT_FALSE(load.WaitForLines().IsOk()); // asked twice, the same answer
+    bool ran = false;
+    {
+        TScriptLoad load(Dir.filePath(QStringLiteral("missing.iss")));
+        load.RunAfterRead([&](const TLineList &, const QByteArray &) { ran = true; });
+        EXPECT_FALSE(load.WaitForLines().IsOk());
+        EXPECT_FALSE(load.WaitForLines().IsOk()); // asked twice, the same answer
+    }
+    EXPECT_FALSE(ran); // no lines, no work
 }
