@@ -9,28 +9,30 @@ bool HasRequiredParameters(QStringView ALine, std::initializer_list<QStringView>
 {
     if (ARequired.size() == 0 || IsCommentLine(ALine))
         return false;
-    // One bit per required name, set when a piece begins with it.
+    // One bit per required name, set when a piece begins with it. The names hold no
+    // semicolon, so a piece's start is tested before its end is looked for.
     unsigned found = 0;
     const unsigned all = (1u << ARequired.size()) - 1;
     const char16_t *data = ALine.utf16();
     const qsizetype size = ALine.size();
     qsizetype start = 0;
-    while (start <= size && found != all) {
+    while (start >= 0) {
         while (start < size && data[start] <= u' ')
             ++start;
-        qsizetype end = start;
-        while (end < size && data[end] != u';')
-            ++end;
-        const QStringView piece = ALine.sliced(start, end - start);
+        const QStringView rest = ALine.sliced(start);
         unsigned bit = 1;
         for (const QStringView required : ARequired) {
-            if (!(found & bit) && StartsWithAsciiCI(piece, required))
+            if (!(found & bit) && StartsWithAsciiCI(rest, required))
                 found |= bit;
             bit <<= 1;
         }
-        start = end + 1;
+        if (found == all)
+            return true;
+        start = ALine.indexOf(u';', start);
+        if (start >= 0)
+            ++start;
     }
-    return found == all;
+    return false;
 }
 
 bool IsTypesEntry(QStringView ALine)

@@ -93,10 +93,10 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<
     return TResult::Ok();
 }
 
-TResult TInnoScript::ReadFile(const QString &AFileName)
+TResult TInnoScript::ReadFile(const QString &AFileName, QByteArray ARoom)
 {
     TDecodedText text;
-    TResult read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen);
+    TResult read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen, std::move(ARoom));
     if (read) {
         FFileDateTime = QFileInfo(AFileName).lastModified();
         FLoadFolder = QFileInfo(AFileName).absolutePath();

@@ -49,7 +49,8 @@ public:
     // none is left, and may run on several threads at once, which share them out. After
     // ReadFile the lines may be read, and only read, while the entries are linked; nobody
     // hears of either until FinishLoad, which runs once every LinkEntries has returned.
-    TResult ReadFile(const QString &AFileName);
+    // ARoom as for ReadTextFile.
+    TResult ReadFile(const QString &AFileName, QByteArray ARoom = QByteArray());
     void LinkEntries();
     void FinishLoad();
     // From ReadFile to FinishLoad: the file's bytes when they are exactly the lines in UTF-8,

@@ -2,6 +2,8 @@
 
 #include "model/TInnoScript.h"
 
+#include <QFileInfo>
+
 namespace Kestrin {
 
 TScriptLoad::TScriptLoad(const QString &AFileName)
@@ -9,8 +11,12 @@ TScriptLoad::TScriptLoad(const QString &AFileName)
       FScript(std::make_unique<TInnoScript>()),
       FReadResult(FRead.get_future().share())
 {
-    FThread = std::thread([this] {
-        const TResult read = FScript->ReadFile(FFileName);
+    // The room for the bytes is made on the owner's thread, whose memory a window before has
+    // used: a new thread's large buffer comes as fresh pages, each a fault on first touch.
+    QByteArray room;
+    room.reserve(QFileInfo(AFileName).size());
+    FThread = std::thread([this, room = std::move(room)]() mutable {
+        const TResult read = FScript->ReadFile(FFileName, std::move(room));
         FRead.set_value(read);
         TLinesWork work;
         {

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Kestrin {
@@ -244,12 +245,23 @@ TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage)
 }
 
 TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText,
-                     bool ACodePageChosen)
+                     bool ACodePageChosen, QByteArray ARoom)
 {
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly))
         return TResult::Fail(file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = std::move(ARoom);
+    const qint64 size = file.size();
+    if (size > 0 && bytes.capacity() >= size) {
+        bytes.resize(size);
+        const qint64 read = file.read(bytes.data(), size);
+        bytes.truncate(std::max<qint64>(read, 0));
+        // A file that grew since its size was taken is read to its end.
+        if (read == size)
+            bytes += file.readAll();
+    } else {
+        bytes = file.readAll();
+    }
     if (file.error() != QFileDevice::NoError)
         return TResult::Fail(file.errorString());
     AText = ACodePageChosen ? DecodeTextAs(bytes, ACodePage) : DecodeText(bytes, ACodePage);

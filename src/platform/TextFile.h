@@ -37,9 +37,11 @@ QList<QString> SplitLines(QStringView AText);
 // Decodes file bytes: a byte-order mark selects UTF-8 or UTF-16; without one, valid UTF-8 that
 // holds non-ASCII is UTF-8, anything else is in ACodePage. Never fails and never loses a byte.
 TDecodedText DecodeText(QByteArrayView ABytes, const TCodePage &ACodePage);
-// With ACodePageChosen the file is decoded by DecodeTextAs, else by DecodeText.
+// With ACodePageChosen the file is decoded by DecodeTextAs, else by DecodeText. ARoom, when
+// its capacity holds the file, is where the bytes are read: memory made ahead on a thread that
+// has used memory before, whose pages are there already, unlike a new buffer's.
 TResult ReadTextFile(const QString &AFileName, const TCodePage &ACodePage, TDecodedText &AText,
-                     bool ACodePageChosen = false);
+                     bool ACodePageChosen = false, QByteArray ARoom = QByteArray());
 // As DecodeText, but a file without a byte-order mark is in ACodePage, whatever its bytes
 // would suggest: the user has said which it is. UTF-8 reads as UTF-8 without a mark.
 TDecodedText DecodeTextAs(QByteArrayView ABytes, const TCodePage &ACodePage);

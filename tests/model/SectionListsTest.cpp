@@ -34,6 +34,8 @@ TEST(EntryFilters, RequiredParameters)
         {"DestDir: \"x;Source: y\"", IsFilesEntry, true}, // quotes are not regarded
         {"Name: a; Filename: b", IsIconsEntry, true},
         {"Name: a", IsIconsEntry, false},
+        {"Filename: b;Name: a;", IsIconsEntry, true},
+        {"DestDir: {app};", IsFilesEntry, false},
         {"Root: HKCU; Subkey: x", IsRegistryEntry, true},
         {"Name: x; Type: files", IsDeleteEntry, true},
         {"Filename: x", IsRunEntry, true},

@@ -207,3 +207,30 @@ TEST(TextFile, AtomicWriteKeepsPermissionsAndReportsErrors)
     EXPECT_FALSE(unreadable.IsOk());
     EXPECT_FALSE(unreadable.ErrorText().isEmpty());
 }
+
+// Room made ahead is read into when it holds the file; too small or absent, the file is read
+// as always. Either way the text is the same.
+TEST(TextFile, ReadsIntoRoomMadeAhead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("script.iss"));
+    const QByteArray bytes = "[Setup]\r\nAppName=Ä\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    for (const qsizetype room :
+         {qsizetype(0), bytes.size() - 1, bytes.size(), bytes.size() + 100}) {
+        QByteArray buffer;
+        buffer.reserve(room);
+        const char *roomData = buffer.constData();
+        TDecodedText text;
+        ASSERT_TRUE(ReadTextFile(path, Latin(), text, false, std::move(buffer)).IsOk()) << room;
+        EXPECT_EQ(text.Lines,
+                  (QList<QString>{QStringLiteral("[Setup]"), QStringLiteral("AppName=Ä")}))
+            << room;
+        EXPECT_EQ(text.Utf8CrLf, bytes) << room;
+        EXPECT_EQ(text.Utf8CrLf.constData() == roomData, room >= bytes.size()) << room;
+    }
+}
