@@ -74,11 +74,12 @@ void WriteSettings(QsciScintillaBase &AEditor, const TDocumentSettings &ASetting
 
 } // namespace
 
-TEditorLoad::TEditorLoad(QsciScintillaBase &AEditor, qsizetype AReserve)
+TEditorLoad::TEditorLoad(QsciScintillaBase &AEditor, qsizetype AReserve, qsizetype APieceBytes)
     // One byte more than the text: Scintilla grows its buffer when the text would fill it.
-    : FLoader(reinterpret_cast<ILoader *>(static_cast<quintptr>(
-          AEditor.SendScintilla(Sci::SCI_CREATELOADER,
-                                static_cast<unsigned long>(std::max<qsizetype>(AReserve + 1, 0))))))
+    : FLoader(reinterpret_cast<ILoader *>(static_cast<quintptr>(AEditor.SendScintilla(
+          Sci::SCI_CREATELOADER,
+          static_cast<unsigned long>(std::max<qsizetype>(AReserve + 1, 0)))))),
+      FPieceBytes(std::max<qsizetype>(APieceBytes, 1))
 {
 }
 
@@ -88,19 +89,33 @@ TEditorLoad::~TEditorLoad()
         FLoader->Release();
 }
 
-void TEditorLoad::Fill(const TLineList &ALines, const QByteArray &AUtf8CrLf)
+void TEditorLoad::Prepare(const TLineList &ALines, const QByteArray &AUtf8CrLf)
 {
-    if (!FLoader)
-        return;
-    const QByteArray bytes = TEditorLineSync::LinesAsEditorBytes(ALines, AUtf8CrLf);
+    FText = TEditorLineSync::LinesAsEditorBytes(ALines, AUtf8CrLf);
     // As far as the editor's own text setting takes it.
-    const auto length = Sci_Position(std::strlen(bytes.constData()));
-    FFilled = FLoader->AddData(bytes.constData(), length) == Sci::SC_STATUS_OK;
+    FLength = qsizetype(std::strlen(FText.constData()));
+    FDone = 0;
+    FPrepared = true;
+}
+
+bool TEditorLoad::FillPiece()
+{
+    if (!FLoader || !FPrepared || FFailed || FDone >= FLength)
+        return false;
+    const char *text = FText.constData();
+    qsizetype end = std::min(FDone + FPieceBytes, FLength);
+    if (end < FLength) {
+        const void *lineFeed = std::memchr(text + end, '\n', std::size_t(FLength - end));
+        end = lineFeed ? static_cast<const char *>(lineFeed) - text + 1 : FLength;
+    }
+    FFailed = FLoader->AddData(text + FDone, Sci_Position(end - FDone)) != Sci::SC_STATUS_OK;
+    FDone = end;
+    return !FFailed && FDone < FLength;
 }
 
 bool TEditorLoad::Attach(QsciScintillaBase &AEditor)
 {
-    if (!FFilled)
+    if (!FLoader || !FPrepared || FFailed || FDone < FLength)
         return false;
     const TDocumentSettings settings = ReadSettings(AEditor);
     // The editor takes a reference of its own and lets go of the document it had. Its
@@ -109,7 +124,7 @@ bool TEditorLoad::Attach(QsciScintillaBase &AEditor)
     AEditor.SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, FLoader->ConvertToDocument());
     FLoader->Release();
     FLoader = nullptr;
-    FFilled = false;
+    FText = QByteArray();
     WriteSettings(AEditor, settings);
     AEditor.SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
     return true;

@@ -20,21 +20,30 @@ public:
     // folding state afresh when it makes a loader. The room for AReserve bytes is made here,
     // from this thread's memory, which a window opened before has already touched: fresh
     // pages for a big script cost more than the fill itself.
-    TEditorLoad(QsciScintillaBase &AEditor, qsizetype AReserve);
+    TEditorLoad(QsciScintillaBase &AEditor, qsizetype AReserve, qsizetype APieceBytes = 512 * 1024);
     ~TEditorLoad();
     TEditorLoad(const TEditorLoad &) = delete;
     TEditorLoad &operator=(const TEditorLoad &) = delete;
 
-    // On any thread, once: the text LoadEditor would give the editor.
-    void Fill(const TLineList &ALines, const QByteArray &AUtf8CrLf);
-    // On the editor's thread, after Fill: the editor shows the filled document, which takes
-    // over the settings of the one it replaces, with an empty undo history. False, with the
+    // On any thread, once: takes the text LoadEditor would give the editor.
+    void Prepare(const TLineList &ALines, const QByteArray &AUtf8CrLf);
+    // On any thread, one call at a time, after Prepare: adds the next piece of the text, cut
+    // after a line feed, so that threads can take turns; false once all of it is in (or
+    // Scintilla failed).
+    bool FillPiece();
+    // On the editor's thread, after the last piece: the editor shows the filled document, which
+    // takes over the settings of the one it replaces, with an empty undo history. False, with the
     // editor untouched, when the fill failed.
     bool Attach(QsciScintillaBase &AEditor);
 
 private:
     ILoader *FLoader = nullptr;
-    bool FFilled = false;
+    qsizetype FPieceBytes;
+    QByteArray FText;
+    qsizetype FLength = 0;
+    qsizetype FDone = 0;
+    bool FPrepared = false;
+    bool FFailed = false;
 };
 
 } // namespace Kestrin

@@ -198,8 +198,8 @@ TResult TfrmMain::LoadScript(const QString &APath, std::unique_ptr<TScriptLoad> 
     // entry pages take it when first shown). A preload that could not read its file is not
     // used: the file is read again here, and a failure is told as for any opening.
     if (APreload && APreload->FileName() == APath && FLists.isEmpty() && APreload->WaitForLines()) {
-        // The editor's document is filled on the preload's thread while this one links entry
-        // lists; without it, this thread fills the editor first and links what is left.
+        // This thread takes its share of the editor's fill and of the entry lists; without a
+        // document being filled, it fills the editor first and then links what is left.
         if (!AEditorLoad)
             fill(APreload->Lines(), APreload->Utf8CrLf());
         APreload->HelpLinking();

@@ -283,15 +283,16 @@ QWidget *TfrmMain::CreateScriptPage()
     FSynEditInno = new QsciScintilla(page);
     FSynEditInno->setObjectName(QStringLiteral("SynEditInno"));
     if (FPreload) {
-        // The preload's thread fills the editor's document as soon as it has the lines, while
-        // this one goes on building the window.
+        // Once the preload's thread has the lines, it and this thread, when free, share the
+        // pieces of the editor's fill and the entry lists.
         // A UTF-8 script, the usual kind, takes in the editor what it takes on disk.
         auto load =
             std::make_shared<TEditorLoad>(*FSynEditInno, QFileInfo(FPreload->FileName()).size());
-        const bool taken =
-            FPreload->RunAfterRead([load](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
-                load->Fill(ALines, AUtf8CrLf);
-            });
+        const bool taken = FPreload->ShareAfterRead(
+            [load](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
+                load->Prepare(ALines, AUtf8CrLf);
+            },
+            [load] { return load->FillPiece(); });
         if (taken)
             FEditorLoad = std::move(load);
     }

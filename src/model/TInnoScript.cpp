@@ -141,10 +141,19 @@ TResult TInnoScript::ReadFile(const QString &AFileName, QByteArray ARoom)
 
 void TInnoScript::LinkEntries()
 {
+    while (LinkNextList()) {
+    }
+}
+
+bool TInnoScript::LinkNextList()
+{
     // Clearing and re-linking move no lines, so the index stays valid from list to list.
     TEntryLinking &linking = *FLinking;
-    for (std::size_t i = linking.Next++; i < linking.Lists.size(); i = linking.Next++)
-        linking.Lists[i]->Refresh(linking.Index);
+    const std::size_t i = linking.Next++;
+    if (i >= linking.Lists.size())
+        return false;
+    linking.Lists[i]->Refresh(linking.Index);
+    return true;
 }
 
 void TInnoScript::FinishLoad()

@@ -52,6 +52,8 @@ public:
     // ARoom as for ReadTextFile.
     TResult ReadFile(const QString &AFileName, QByteArray ARoom = QByteArray());
     void LinkEntries();
+    // One list of LinkEntries: false when none was left to take.
+    bool LinkNextList();
     void FinishLoad();
     // From ReadFile to FinishLoad: the file's bytes when they are exactly the lines in UTF-8,
     // each ended by CR LF, as an editor can take them; else empty.

@@ -16,19 +16,23 @@ TScriptLoad::TScriptLoad(const QString &AFileName)
     QByteArray room;
     room.reserve(QFileInfo(AFileName).size());
     FThread = std::thread([this, room = std::move(room)]() mutable {
-        const TResult read = FScript->ReadFile(FFileName, std::move(room));
-        FRead.set_value(read);
-        TLinesWork work;
+        TInnoScript &script = *FScript;
+        const TResult read = script.ReadFile(FFileName, std::move(room));
+        TLinesWork prepare;
         {
             const std::lock_guard lock(FAfterReadLock);
             FPastRead = true;
-            work = std::move(FAfterRead);
+            prepare = std::move(FPrepare);
+            if (!read || !prepare)
+                FPiece = nullptr;
         }
-        if (!read)
-            return;
-        if (work)
-            work(FScript->Script(), FScript->LoadedUtf8CrLf());
-        FScript->LinkEntries();
+        if (read && prepare) {
+            prepare(script.Script(), script.LoadedUtf8CrLf());
+            FPiecesDone = false;
+        }
+        FRead.set_value(read);
+        if (read)
+            Share();
     });
 }
 
@@ -53,18 +57,42 @@ const QByteArray &TScriptLoad::Utf8CrLf() const
     return FScript->LoadedUtf8CrLf();
 }
 
-bool TScriptLoad::RunAfterRead(TLinesWork AWork)
+bool TScriptLoad::ShareAfterRead(TLinesWork APrepare, TPieceWork APiece)
 {
     const std::lock_guard lock(FAfterReadLock);
     if (FPastRead)
         return false;
-    FAfterRead = std::move(AWork);
+    FPrepare = std::move(APrepare);
+    FPiece = std::move(APiece);
     return true;
 }
 
 void TScriptLoad::HelpLinking()
 {
-    FScript->LinkEntries();
+    Share();
+}
+
+void TScriptLoad::Share()
+{
+    // A piece when nobody is doing one, else a list; once the lists are out, the pieces that
+    // are left, one after another.
+    for (;;) {
+        if (!FPiecesDone) {
+            std::unique_lock lock(FPieceLock, std::try_to_lock);
+            if (lock.owns_lock()) {
+                if (!FPiecesDone && !FPiece())
+                    FPiecesDone = true;
+                continue;
+            }
+        }
+        if (FScript->LinkNextList())
+            continue;
+        if (FPiecesDone)
+            return;
+        const std::lock_guard lock(FPieceLock);
+        if (!FPiecesDone && !FPiece())
+            FPiecesDone = true;
+    }
 }
 
 std::unique_ptr<TInnoScript> TScriptLoad::TakeScript()

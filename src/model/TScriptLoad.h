@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -36,14 +37,17 @@ public:
     const TLineList &Lines() const;
     // The file's bytes when they are exactly the lines in UTF-8, each ended by CR LF.
     const QByteArray &Utf8CrLf() const;
-    // Work for the load's own thread once the file is read and before it links entries: the
-    // window fills its editor there. The work gets the lines and Utf8CrLf, and may only read
-    // them. False when the thread is already past that point: the caller does the work itself.
-    // When the read fails, the work is dropped unrun.
+    // Work to share with the linking once the file is read: the window fills its editor so.
+    // APrepare runs once on the load's thread, before anyone else sees the lines, and may only
+    // read them and Utf8CrLf. Then the load's thread and the helper call APiece, one call at a
+    // time, in between linking entry lists, until it returns false: whichever thread is free
+    // takes the next piece. False when the thread is already past that point: the caller does
+    // the work itself. When the read fails, the work is dropped unrun.
     using TLinesWork = std::function<void(const TLineList &, const QByteArray &)>;
-    bool RunAfterRead(TLinesWork AWork);
-    // Links entries alongside the load's own thread until none are left. Only after
-    // WaitForLines succeeded.
+    using TPieceWork = std::function<bool()>;
+    bool ShareAfterRead(TLinesWork APrepare, TPieceWork APiece);
+    // Links entries, and does pieces of the shared work, alongside the load's own thread
+    // until none are left. Only after WaitForLines succeeded.
     void HelpLinking();
     // Waits until the entries are linked and hands the script over, to be finished by
     // TInnoScript::FinishLoad on the taker's thread. Only after WaitForLines succeeded.
@@ -54,9 +58,15 @@ private:
     std::unique_ptr<TInnoScript> FScript;
     std::promise<TResult> FRead;
     std::shared_future<TResult> FReadResult;
+    void Share();
+
     std::mutex FAfterReadLock;
-    TLinesWork FAfterRead;
+    TLinesWork FPrepare;
+    TPieceWork FPiece;
     bool FPastRead = false;
+    // Only the thread that holds it calls FPiece.
+    std::mutex FPieceLock;
+    std::atomic<bool> FPiecesDone = true;
     std::thread FThread;
 };
 

@@ -62,17 +62,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("fileBytes");
-        QTest::newRow("lines encoded")
-            << QStringLiteral("[Setup]\r\nAppName=中文\r\n\r\nx") << false;
-        QTest::newRow("a CR LF file's own bytes") << QStringLiteral("a\r\nb\r\nÄ") << true;
+        // Pieces of a few bytes are cut after line feeds, never inside a CR LF or a character.
+        QTest::addColumn<qsizetype>("pieceBytes");
+        const QString several = QStringLiteral("[Setup]\r\nAppName=中文\r\n\r\nÄÖ; é\r\nx");
+        QTest::newRow("lines encoded") << several << false << qsizetype(1 << 19);
+        QTest::newRow("lines encoded, in pieces") << several << false << qsizetype(3);
+        QTest::newRow("a CR LF file's own bytes, in pieces")
+            << QStringLiteral("a\r\nb\r\nÄ") << true << qsizetype(1);
         QTest::newRow("a NUL ends the text")
-            << QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c\r\nd") << false;
-        QTest::newRow("empty") << QString() << false;
+            << QStringLiteral("a\r\nb") + QChar(0) + QStringLiteral("c\r\nd") << false
+            << qsizetype(2);
+        QTest::newRow("empty") << QString() << false << qsizetype(4);
     }
     void aDocumentFilledElsewhereTakesTheEditorsPlace()
     {
         QFETCH(QString, text);
         QFETCH(bool, fileBytes);
+        QFETCH(qsizetype, pieceBytes);
         TLineList lines;
         lines.SetText(text);
         const QByteArray bytes =
@@ -83,10 +89,14 @@ private Q_SLOTS:
         TEditorLineSync::LoadEditor(usual, lines, bytes);
 
         QsciScintilla editor;
-        TEditorLoad load(editor, bytes.size() / 2);
+        TEditorLoad load(editor, bytes.size() / 2, pieceBytes);
         SetDocumentSettings(editor);
         const QList<QByteArray> settings = DocumentSettings(editor);
-        std::thread([&] { load.Fill(lines, bytes); }).join();
+        std::thread([&] {
+            load.Prepare(lines, bytes);
+            while (load.FillPiece()) {
+            }
+        }).join();
         QVERIFY(load.Attach(editor));
 
         QCOMPARE(TEditorLineSync::EditorBytes(editor), TEditorLineSync::EditorBytes(usual));
@@ -106,6 +116,7 @@ private Q_SLOTS:
     {
         QsciScintilla editor;
         TEditorLoad load(editor, 0);
+        load.Prepare(TLineList(), QByteArray("x\r\n"));
         editor.setText(QStringLiteral("kept"));
         QVERIFY(!load.Attach(editor));
         QCOMPARE(editor.text(), QStringLiteral("kept"));

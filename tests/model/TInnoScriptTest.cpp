@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <thread>
+#include <vector>
 
 using namespace Kestrin;
 
@@ -458,30 +460,40 @@ TEST_F(ScriptTest, EveryWayOfLoadingGivesTheSameLists)
     ExpectSameEntries(Script, plain);
 
     TScriptLoad load(path);
-    // Work after the read runs on the load's thread, once, if it came in time.
-    int ran = 0;
+    // Work shared after the read: prepared on the load's thread, once, if it came in time;
+    // then its pieces, each once and in order, by whichever thread is free.
+    int prepared = 0;
     qsizetype workLines = 0;
     QByteArray workBytes;
     std::thread::id workThread;
-    const bool accepted =
-        load.RunAfterRead([&](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
-            ++ran;
+    std::vector<int> pieces;
+    const bool accepted = load.ShareAfterRead(
+        [&](const TLineList &ALines, const QByteArray &AUtf8CrLf) {
+            ++prepared;
             workLines = ALines.Count();
             workBytes = AUtf8CrLf;
             workThread = std::this_thread::get_id();
+        },
+        [&] {
+            pieces.push_back(int(pieces.size()));
+            return pieces.size() < 200;
         });
     ASSERT_TRUE(load.WaitForLines().IsOk());
     EXPECT_EQ(load.Lines().Count(), plain.Script().Count());
     EXPECT_EQ(load.Utf8CrLf(), EverySectionScript());
     load.HelpLinking();
     const std::unique_ptr<TInnoScript> taken = load.TakeScript();
-    EXPECT_EQ(ran, accepted ? 1 : 0);
+    EXPECT_EQ(prepared, accepted ? 1 : 0);
     if (accepted) {
         EXPECT_EQ(workLines, plain.Script().Count());
         EXPECT_EQ(workBytes, EverySectionScript());
         EXPECT_NE(workThread, std::this_thread::get_id());
+        std::vector<int> inOrder(200);
+        std::iota(inOrder.begin(), inOrder.end(), 0);
+        EXPECT_EQ(pieces, inOrder);
     }
-    EXPECT_FALSE(load.RunAfterRead([&](const TLineList &, const QByteArray &) { ++ran; }));
+    EXPECT_FALSE(load.ShareAfterRead([&](const TLineList &, const QByteArray &) { ++prepared; },
+                                     [] { return false; }));
     QDir::setCurrent(QDir::rootPath());
     taken->FinishLoad();
     EXPECT_EQ(QDir::currentPath(), QFileInfo(path).absolutePath());
@@ -496,7 +508,11 @@ TEST_F(ScriptTest, ALoadOfAMissingFileFails)
     bool ran = false;
     {
         TScriptLoad load(Dir.filePath(QStringLiteral("missing.iss")));
-        load.RunAfterRead([&](const TLineList &, const QByteArray &) { ran = true; });
+        load.ShareAfterRead([&](const TLineList &, const QByteArray &) { ran = true; },
+                            [&] {
+                                ran = true;
+                                return false;
+                            });
         EXPECT_FALSE(load.WaitForLines().IsOk());
         EXPECT_FALSE(load.WaitForLines().IsOk()); // asked twice, the same answer
     }
