@@ -284,8 +284,8 @@ QWidget *TfrmMain::CreateScriptPage()
     FSynEditInno->setObjectName(QStringLiteral("SynEditInno"));
     if (FPreload) {
         // Once the preload's thread has the lines, it and this thread, when free, share the
-        // pieces of the editor's fill and the entry lists.
-        // A UTF-8 script, the usual kind, takes in the editor what it takes on disk.
+        // pieces of the editor's fill and the entry lists. The room is the file's size: a UTF-8
+        // script, the usual kind, takes in the editor what it takes on disk.
         auto load =
             std::make_shared<TEditorLoad>(*FSynEditInno, QFileInfo(FPreload->FileName()).size());
         const bool taken = FPreload->ShareAfterRead(
