@@ -75,10 +75,11 @@ void WriteSettings(QsciScintillaBase &AEditor, const TDocumentSettings &ASetting
 } // namespace
 
 TEditorLoad::TEditorLoad(QsciScintillaBase &AEditor, qsizetype AReserve, qsizetype APieceBytes)
-    // One byte more than the text: Scintilla grows its buffer when the text would fill it.
+    // Room past the text, as a filled editor has: with none, the first key typed would move
+    // the whole text into a new buffer of fresh pages, slower for every later edit.
     : FLoader(reinterpret_cast<ILoader *>(static_cast<quintptr>(AEditor.SendScintilla(
           Sci::SCI_CREATELOADER,
-          static_cast<unsigned long>(std::max<qsizetype>(AReserve + 1, 0)))))),
+          static_cast<unsigned long>(std::max<qsizetype>(AReserve + 4096, 0)))))),
       FPieceBytes(std::max<qsizetype>(APieceBytes, 1))
 {
 }
