@@ -80,8 +80,7 @@ void TScriptLoad::Share()
         if (!FPiecesDone) {
             std::unique_lock lock(FPieceLock, std::try_to_lock);
             if (lock.owns_lock()) {
-                if (!FPiecesDone && !FPiece())
-                    FPiecesDone = true;
+                NextPiece();
                 continue;
             }
         }
@@ -90,9 +89,14 @@ void TScriptLoad::Share()
         if (FPiecesDone)
             return;
         const std::lock_guard lock(FPieceLock);
-        if (!FPiecesDone && !FPiece())
-            FPiecesDone = true;
+        NextPiece();
     }
+}
+
+void TScriptLoad::NextPiece()
+{
+    if (!FPiecesDone && !FPiece())
+        FPiecesDone = true;
 }
 
 std::unique_ptr<TInnoScript> TScriptLoad::TakeScript()

@@ -59,6 +59,8 @@ private:
     std::promise<TResult> FRead;
     std::shared_future<TResult> FReadResult;
     void Share();
+    // With FPieceLock held.
+    void NextPiece();
 
     std::mutex FAfterReadLock;
     TLinesWork FPrepare;
