@@ -621,8 +621,7 @@ void TfrmMain::UpdateActionStates()
         Action(QLatin1StringView(name))->setEnabled(FShownPage == TPageTag::Code);
     QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
     relative->setEnabled(QFileInfo(FScript->Filename()).isFile());
-    relative->setChecked(FScript->ScriptValue(u"userelativepaths").trimmed().toLower() ==
-                         QLatin1StringView("true"));
+    relative->setChecked(FScript->UsesRelativePaths());
     UpdateEntryActionStates(list, hasSelection);
     UpdateUndoRedoActions();
     UpdateStatusBar();

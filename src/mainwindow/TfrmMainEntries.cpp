@@ -399,8 +399,7 @@ void TfrmMain::NewEntries(TEntryDialog ADialog)
     case TEntryDialog::Files: {
         const QFileInfo scriptFile(FScript->Filename());
         // The document's setting, which the command's mark shows.
-        const bool relative = FScript->ScriptValue(u"userelativepaths").trimmed().toLower() ==
-                              QLatin1StringView("true");
+        const bool relative = FScript->UsesRelativePaths();
         for (const auto &entry : entries) {
             auto *file = dynamic_cast<TInnoScriptFile *>(entry.get());
             if (file && scriptFile.isFile())

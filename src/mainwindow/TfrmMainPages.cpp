@@ -653,8 +653,7 @@ void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALines
     UpdateActionStates();
     QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
     if (relative)
-        relative->setChecked(script.ScriptValue(u"userelativepaths").trimmed().toLower() ==
-                             QLatin1StringView("true"));
+        relative->setChecked(script.UsesRelativePaths());
     FRebuildSections = true;
     FRebuildFunctions = true;
     // The caret moves after the text has changed.

@@ -93,7 +93,8 @@ TResult TInnoScript::LoadFromFile(const QString &AFileName, const std::function<
     return TResult::Ok();
 }
 
-TResult TInnoScript::ReadFile(const QString &AFileName, QByteArray ARoom)
+TResult TInnoScript::ReadFile(const QString &AFileName, QByteArray ARoom,
+                              const std::function<void()> &ALinesRead)
 {
     TDecodedText text;
     TResult read = ReadTextFile(AFileName, *FCodePage, text, FCodePageChosen, std::move(ARoom));
@@ -112,6 +113,8 @@ TResult TInnoScript::ReadFile(const QString &AFileName, QByteArray ARoom)
     FLoadedUtf8CrLf = std::move(text.Utf8CrLf);
     FScript.Assign(std::move(text.Lines));
     FFilename = QFileInfo(AFileName).absoluteFilePath();
+    if (ALinesRead)
+        ALinesRead();
     // Linking the entries is no change anybody needs to hear of, line by line.
     FUpdating = true;
     // Each list of a section of its own, so that threads can share them out: every line is
@@ -150,10 +153,17 @@ bool TInnoScript::LinkNextList()
     // Clearing and re-linking move no lines, so the index stays valid from list to list.
     TEntryLinking &linking = *FLinking;
     const std::size_t i = linking.Next++;
-    if (i >= linking.Lists.size())
-        return false;
-    linking.Lists[i]->Refresh(linking.Index);
-    return true;
+    if (i < linking.Lists.size()) {
+        linking.Lists[i]->Refresh(linking.Index);
+        return true;
+    }
+    // One look-up more, which the window asks first thing after a load: its answer takes a
+    // pass over every line and is then kept until the text changes.
+    if (i == linking.Lists.size()) {
+        UsesRelativePaths();
+        return true;
+    }
+    return false;
 }
 
 void TInnoScript::FinishLoad()
@@ -337,6 +347,11 @@ bool TInnoScript::HasSection(QStringView ASection) const
 QString TInnoScript::ScriptValue(QStringView AName) const
 {
     return Trim(FScript.Value(AName));
+}
+
+bool TInnoScript::UsesRelativePaths() const
+{
+    return ScriptValue(u"userelativepaths").toLower() == QLatin1StringView("true");
 }
 
 QString TInnoScript::SettingValue(QStringView AName) const

@@ -49,10 +49,14 @@ public:
     // none is left, and may run on several threads at once, which share them out. After
     // ReadFile the lines may be read, and only read, while the entries are linked; nobody
     // hears of either until FinishLoad, which runs once every LinkEntries has returned.
-    // ARoom as for ReadTextFile.
-    TResult ReadFile(const QString &AFileName, QByteArray ARoom = QByteArray());
+    // ARoom as for ReadTextFile. ALinesRead, when given, runs once the lines and
+    // LoadedUtf8CrLf are in place and before the lists are made ready to link: from then on
+    // the read cannot fail, and other threads may read the lines.
+    TResult ReadFile(const QString &AFileName, QByteArray ARoom = QByteArray(),
+                     const std::function<void()> &ALinesRead = {});
     void LinkEntries();
-    // One list of LinkEntries: false when none was left to take.
+    // One list of LinkEntries, or after the lists the look-up of UsesRelativePaths: false
+    // when nothing was left to take.
     bool LinkNextList();
     void FinishLoad();
     // From ReadFile to FinishLoad: the file's bytes when they are exactly the lines in UTF-8,
@@ -145,6 +149,8 @@ public:
     int SectionIndexOfLine(int ALine) const;
     bool HasSection(QStringView ASection) const;
     QString ScriptValue(QStringView AName) const;
+    // The script's UseRelativePaths line says "true", in any case.
+    bool UsesRelativePaths() const;
     QString SettingValue(QStringView AName) const;
 
     // Replaces the body of every occurrence of ASection with ANewSection (modified on the

@@ -17,22 +17,24 @@ TScriptLoad::TScriptLoad(const QString &AFileName)
     room.reserve(QFileInfo(AFileName).size());
     FThread = std::thread([this, room = std::move(room)]() mutable {
         TInnoScript &script = *FScript;
-        const TResult read = script.ReadFile(FFileName, std::move(room));
-        TLinesWork prepare;
-        {
-            const std::lock_guard lock(FAfterReadLock);
-            FPastRead = true;
-            prepare = std::move(FPrepare);
-            if (!read || !prepare)
-                FPiece = nullptr;
+        // The shared work starts as soon as the lines are there: the helper may take pieces
+        // while this thread makes the lists ready to link.
+        const TResult read = script.ReadFile(FFileName, std::move(room), [this, &script] {
+            const TLinesWork prepare = TakeWorkAfterRead(true);
+            if (prepare) {
+                prepare(script.Script(), script.LoadedUtf8CrLf());
+                FPiecesDone = false;
+            }
+            FRead.set_value(TResult::Ok());
+        });
+        if (!read) {
+            TakeWorkAfterRead(false);
+            FRead.set_value(read);
+            return;
         }
-        if (read && prepare) {
-            prepare(script.Script(), script.LoadedUtf8CrLf());
-            FPiecesDone = false;
-        }
-        FRead.set_value(read);
-        if (read)
-            Share();
+        FListsReady = true;
+        FListsReady.notify_all();
+        Share();
     });
 }
 
@@ -67,6 +69,16 @@ bool TScriptLoad::ShareAfterRead(TLinesWork APrepare, TPieceWork APiece)
     return true;
 }
 
+TScriptLoad::TLinesWork TScriptLoad::TakeWorkAfterRead(bool ARead)
+{
+    const std::lock_guard lock(FAfterReadLock);
+    FPastRead = true;
+    TLinesWork prepare = std::move(FPrepare);
+    if (!ARead || !prepare)
+        FPiece = nullptr;
+    return ARead ? prepare : nullptr;
+}
+
 void TScriptLoad::HelpLinking()
 {
     Share();
@@ -74,8 +86,8 @@ void TScriptLoad::HelpLinking()
 
 void TScriptLoad::Share()
 {
-    // A piece when nobody is doing one, else a list; once the lists are out, the pieces that
-    // are left, one after another.
+    // A piece when nobody is doing one, else a list once the load's thread has made them
+    // ready; once the lists are out, the pieces that are left, one after another.
     for (;;) {
         if (!FPiecesDone) {
             std::unique_lock lock(FPieceLock, std::try_to_lock);
@@ -84,10 +96,14 @@ void TScriptLoad::Share()
                 continue;
             }
         }
-        if (FScript->LinkNextList())
+        if (FListsReady && FScript->LinkNextList())
             continue;
-        if (FPiecesDone)
-            return;
+        if (FPiecesDone) {
+            if (FListsReady)
+                return;
+            FListsReady.wait(false);
+            continue;
+        }
         const std::lock_guard lock(FPieceLock);
         NextPiece();
     }

@@ -59,6 +59,8 @@ private:
     std::promise<TResult> FRead;
     std::shared_future<TResult> FReadResult;
     void Share();
+    // Ends the offers of ShareAfterRead; the preparation to run when the file was read.
+    TLinesWork TakeWorkAfterRead(bool ARead);
     // With FPieceLock held.
     void NextPiece();
 
@@ -69,6 +71,8 @@ private:
     // Only the thread that holds it calls FPiece.
     std::mutex FPieceLock;
     std::atomic<bool> FPiecesDone = true;
+    // The lines are read before the lists are ready to link.
+    std::atomic<bool> FListsReady = false;
     std::thread FThread;
 };
 

@@ -152,6 +152,32 @@ TEST_F(ScriptTest, SettingValue)
     EXPECT_EQ(Script.ScriptValue(u"LogFile"), QStringLiteral("outside"));
 }
 
+// The answer a load looks up ahead, on whichever of its threads is free, follows later edits.
+TEST_F(ScriptTest, UsesRelativePathsFollowsItsLine)
+{
+    const struct
+    {
+        const char *Line;
+        bool Relative;
+    } cases[] = {{"UseRelativePaths=true", true},
+                 {"USERELATIVEPATHS= True ", true},
+                 {"UseRelativePaths=yes", false},
+                 {"UseRelativePaths =true", false}, // no name: "=" must follow it
+                 {"AppName=true", false}};
+    for (const auto &c : cases) {
+        const QString path =
+            WriteFile(QStringLiteral("relative.iss"), QByteArray("[Setup]\r\n") + c.Line + "\r\n");
+        TScriptLoad load(path);
+        ASSERT_TRUE(load.WaitForLines().IsOk());
+        load.HelpLinking();
+        const std::unique_ptr<TInnoScript> taken = load.TakeScript();
+        taken->FinishLoad();
+        EXPECT_EQ(taken->UsesRelativePaths(), c.Relative) << c.Line;
+        taken->Script().Replace(1, c.Relative ? "UseRelativePaths=no" : "UseRelativePaths=TRUE");
+        EXPECT_EQ(taken->UsesRelativePaths(), !c.Relative) << c.Line;
+    }
+}
+
 TEST_F(ScriptTest, ReplaceSection)
 {
     const struct
