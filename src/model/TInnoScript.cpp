@@ -351,7 +351,7 @@ QString TInnoScript::ScriptValue(QStringView AName) const
 
 bool TInnoScript::UsesRelativePaths() const
 {
-    return ScriptValue(u"userelativepaths").toLower() == QLatin1StringView("true");
+    return ScriptValue(u"userelativepaths").trimmed().toLower() == QLatin1StringView("true");
 }
 
 QString TInnoScript::SettingValue(QStringView AName) const
