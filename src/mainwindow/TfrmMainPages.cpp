@@ -651,9 +651,6 @@ void TfrmMain::ScriptEditorModified(int APosition, int AModification, int ALines
     FEditorInStep = true;
     script.SetChanged(true);
     UpdateActionStates();
-    QAction *relative = Action(QStringLiteral("actUseRelativePaths"));
-    if (relative)
-        relative->setChecked(script.UsesRelativePaths());
     FRebuildSections = true;
     FRebuildFunctions = true;
     // The caret moves after the text has changed.

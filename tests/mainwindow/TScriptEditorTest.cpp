@@ -208,6 +208,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sections->count(), 4, 3000);
     }
 
+    // The command's mark shows the script's own line, as it is typed and taken back.
+    void relativePathsMarkFollowsTyping()
+    {
+        QAction *relative = FWindow->Action(QStringLiteral("actUseRelativePaths"));
+        QVERIFY(!relative->isChecked());
+        Caret(2, 1);
+        QTest::keyClicks(&Editor(), QStringLiteral("UseRelativePaths=true"));
+        QTest::keyClick(&Editor(), Qt::Key_Return);
+        QVERIFY(relative->isChecked());
+        Editor().undo();
+        Editor().undo();
+        QVERIFY(!relative->isChecked());
+    }
+
     void reloadingTheTextTrimsItAsAnEdit()
     {
         TInnoScript &script = FWindow->SelectedScript();
