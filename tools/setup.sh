@@ -100,6 +100,8 @@ kestrin_route() {
 }
 
 kestrin_qemu_major() {
+    # Nothing when it is not there yet: under pipefail a missing command would end the set-up.
+    command -v qemu-i386 >/dev/null || return 0
     qemu-i386 --version 2>/dev/null | sed -n '1s/.*version \([0-9]*\)\..*/\1/p'
 }
 

@@ -289,8 +289,11 @@ TEST_F(RealCompileTest, AbortStopsTheCompileAndLeavesNoWineProcess)
     const TRun run = Kestrinc(
         {Path(QStringLiteral("big.iss"))}, QProcessEnvironment::systemEnvironment(),
         [&](QProcess &AProcess, const QString &AOutput) {
-            if (bridge == 0 && !ChildrenOf(AProcess.processId()).isEmpty())
-                bridge = ChildrenOf(AProcess.processId()).first();
+            // One look: while Wine execs its loader the child's command line reads empty for a
+            // moment, so a second look may miss the child the first one saw.
+            if (const QList<int> children = ChildrenOf(AProcess.processId());
+                bridge == 0 && !children.isEmpty())
+                bridge = children.first();
             if (!interrupted && AOutput.contains(QLatin1StringView("Parsing [Files] section"))) {
                 ::kill(pid_t(AProcess.processId()), SIGINT);
                 interrupted = true;
