@@ -289,11 +289,12 @@ TEST_F(RealCompileTest, AbortStopsTheCompileAndLeavesNoWineProcess)
     const TRun run = Kestrinc(
         {Path(QStringLiteral("big.iss"))}, QProcessEnvironment::systemEnvironment(),
         [&](QProcess &AProcess, const QString &AOutput) {
-            // One look: while Wine execs its loader the child's command line reads empty for a
-            // moment, so a second look may miss the child the first one saw.
-            if (const QList<int> children = ChildrenOf(AProcess.processId());
-                bridge == 0 && !children.isEmpty())
-                bridge = children.first();
+            // One look: while Wine starts, the child's command line can read empty for a moment,
+            // so a second look may miss the child the first one saw.
+            if (bridge == 0) {
+                const QList<int> children = ChildrenOf(AProcess.processId());
+                bridge = children.isEmpty() ? 0 : children.first();
+            }
             if (!interrupted && AOutput.contains(QLatin1StringView("Parsing [Files] section"))) {
                 ::kill(pid_t(AProcess.processId()), SIGINT);
                 interrupted = true;
